@@ -1,0 +1,26 @@
+#pragma once
+// Starting the engine and running its frames. The program (app/main.cpp) and the test runners
+// go through here, so a game frame is the same everywhere.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace mb {
+
+struct EngineOptions {
+    std::filesystem::path content;  // empty: "content" beside the executable
+    std::filesystem::path data;     // empty: the user's data folder
+    uint64_t seed = 1;
+    bool headless = true;
+};
+
+struct Engine {
+    // Paths, the log file, the settings store, the build list and the random source.
+    static bool start(const EngineOptions& options, std::string& error);
+    // One frame of `unscaledDt` seconds: input, physics steps, updates, sequences, late updates,
+    // destruction, then any scene change asked for during the frame.
+    static void frame(double unscaledDt);
+    static void shutdown();
+};
+
+}  // namespace mb

@@ -1,0 +1,32 @@
+// The engine's class-wide values as the console and scene bindings reach them.
+#include "platform/app/application.h"
+#include "platform/reflect/class_builder.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/time/clock.h"
+
+namespace mb {
+
+MB_REGISTER(Time) {
+    c.staticProperty("timeScale", &Time::timeScale, &Time::setTimeScale);
+    c.staticProperty("time", &Time::time);
+    c.staticProperty("deltaTime", &Time::deltaTime);
+    c.staticProperty("unscaledTime", &Time::unscaledTime);
+    c.staticProperty("unscaledDeltaTime", &Time::unscaledDeltaTime);
+    c.staticProperty("realtimeSinceStartup", &Time::realtimeSinceStartup);
+    c.staticProperty("fixedDeltaTime", [] { return Time::fixedDeltaTime; });
+    c.staticProperty("frameCount", &Time::frameCount);
+}
+
+struct Scene {};
+MB_REGISTER(Scene) {
+    c.staticProperty("name", [] { return Scenes::activeName(); });
+    c.staticProperty("index", [] { return Scenes::activeIndex(); });
+    c.staticProperty("skybox", [] { return Scenes::skybox(); });
+}
+
+MB_REGISTER(Application) {
+    c.staticProperty("platform", &Application::platformName);
+    c.staticOp("Quit", &Application::quit);
+}
+
+}  // namespace mb

@@ -1,0 +1,102 @@
+#include "platform/core/component.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/time/delayed_calls.h"
+
+namespace mb {
+
+Component::~Component() {
+    if (live_) World::componentLeftLive(*this);
+    if (!sequences_.empty()) Sequences::stopAll(*this);
+}
+
+const std::string& Component::name() const { return gameObject_->name; }
+const std::string& Component::tag() const { return gameObject_->tag; }
+bool Component::compareTag(std::string_view t) const { return gameObject_->tag == t; }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!gameObject_ || !gameObject_->activeInHierarchy() || destroying_) return;
+    if (enabled && !awoken_) {
+        awoken_ = true;
+        awake();
+    }
+    setLive(enabled);
+}
+
+void Component::setLive(bool live) {
+    if (live_ == live) return;
+    live_ = live;
+    if (live) {
+        World::componentBecameLive(*this);
+        onEnable();
+    } else {
+        // A sequence belongs to its component's active life.
+        stopAllSequences();
+        World::componentLeftLive(*this);
+        onDisable();
+    }
+}
+
+SequenceHandle Component::startSequence(Sequence sequence, std::string name) {
+    if (!gameObject_ || !gameObject_->activeInHierarchy()) {
+        mb::log("Coroutine couldn't be started because the game object '" + (gameObject_ ? gameObject_->name : "") +
+                "' is inactive!");
+        return {};
+    }
+    return Sequences::start(*this, std::move(sequence), std::move(name));
+}
+
+SequenceHandle Component::startSequence(const std::string& name, const Value& argument) {
+    const ClassInfo& cls = classInfo();
+    const OpInfo* op = cls.op(name, argument.isNone() ? 0 : 1);
+    if (!op) op = cls.op(name);
+    if (!op || !op->isSequence) {
+        mb::log("Coroutine '" + name + "' couldn't be started: " + cls.name + " has no such sequence");
+        return {};
+    }
+    // Starting through the registry goes through the operation itself, which starts it.
+    Value handleValue;
+    std::string error;
+    std::span<const Value> args;
+    if (op->args.size() == 1) args = std::span<const Value>(&argument, 1);
+    if (!op->invoke(this, args, handleValue, error)) {
+        mb::log("Coroutine '" + name + "' couldn't be started: " + error);
+        return {};
+    }
+    return SequenceHandle{handleValue.isInt() ? uint64_t(handleValue.asInt()) : 0};
+}
+
+void Component::stopSequence(SequenceHandle handle) { Sequences::stop(handle); }
+void Component::stopSequence(const std::string& name) { Sequences::stopByName(*this, name); }
+void Component::stopAllSequences() {
+    if (!sequences_.empty()) Sequences::stopAll(*this);
+}
+
+void Component::invoke(const std::string& op, float delay) { DelayedCalls::schedule(*this, op, delay); }
+
+}  // namespace mb
+
+#include "platform/reflect/class_builder.h"
+
+namespace mb {
+
+const ClassInfo& Component::classInfo() const { return classInfoOf<Component>(); }
+
+namespace detail {
+SequenceHandle startNamedSequence(Component& owner, Sequence s, const std::string& name) {
+    return owner.startSequence(std::move(s), name);
+}
+}  // namespace detail
+
+}  // namespace mb
+
+using mb::Component;
+MB_REGISTER(Component) {
+    c.property("enabled", &Component::enabled, &Component::setEnabled);
+    c.property("gameObject", [](const Component& self) { return mb::Ref<mb::GameObject>(self.gameObject()); });
+}

@@ -1,0 +1,117 @@
+#pragma once
+// Components: the behaviour the engine attaches to scene objects and calls at fixed moments.
+//
+// Lifecycle, in order: awake (when its object is first active), onEnable (each time it becomes
+// active and enabled), start (once, before its first per-frame call), then per frame update,
+// lateUpdate (after every update of the frame) and fixedUpdate (per physics step), onDisable,
+// onDestroy. All objects of a loaded scene are awake and enabled before any of them starts.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/reflect/type.h"
+#include "platform/reflect/value.h"
+#include "platform/time/sequence.h"
+
+namespace mb {
+
+class GameObject;
+class Collider;
+struct Collision;
+struct ClassInfo;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject* gameObject() const { return gameObject_; }
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool compareTag(std::string_view tag) const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const { return live_; }
+
+    // The registered description of the component's class.
+    virtual const ClassInfo& classInfo() const;
+
+    // --- lifecycle (override what the component needs) ---
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void fixedUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    // Delivered by physics to the components of both objects.
+    virtual void onTriggerEnter(Collider& other) {}
+    virtual void onTriggerExit(Collider& other) {}
+    virtual void onCollisionEnter(const Collision& collision) {}
+    virtual void onCollisionExit(const Collision& collision) {}
+
+    // --- components of the same object ---
+    template <class T> T* getComponent() const;
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* getComponentInParent() const;
+
+    // --- timed sequences and delayed calls ---
+    SequenceHandle startSequence(Sequence sequence, std::string name = {});
+    // Starts the registered operation `name` that is a timed sequence (with an optional argument).
+    SequenceHandle startSequence(const std::string& name, const Value& argument = {});
+    void stopSequence(SequenceHandle handle);
+    void stopSequence(const std::string& name);
+    void stopAllSequences();
+    // Calls this component's own operation `op` after `delay` seconds of scaled game time.
+    void invoke(const std::string& op, float delay);
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend struct Sequences;
+    friend struct SceneBuilder;
+    void setLive(bool live);
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool live_ = false;     // onEnable delivered and no onDisable since
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroying_ = false;
+    // Slots in the engine's per-frame lists (-1: not listed).
+    int updateSlot_ = -1, lateUpdateSlot_ = -1, fixedUpdateSlot_ = -1;
+    std::vector<uint64_t> sequences_;
+};
+
+// Declares the class's registered description; put it first in the class body.
+#define MB_CLASS(T, B)                                                                  \
+public:                                                                                 \
+    using Base = B;                                                                     \
+    const ::mb::ClassInfo& classInfo() const override { return ::mb::classInfoOf<T>(); } \
+                                                                                        \
+private:
+
+}  // namespace mb
+
+#include "platform/core/game_object.h"
+
+namespace mb {
+template <class T>
+T* Component::getComponent() const {
+    return gameObject_->getComponent<T>();
+}
+template <class T>
+T* Component::getComponentInChildren(bool includeInactive) const {
+    return gameObject_->getComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::getComponentInParent() const {
+    return gameObject_->getComponentInParent<T>();
+}
+}  // namespace mb

@@ -1,0 +1,256 @@
+#include "platform/core/game_object.h"
+
+#include <algorithm>
+
+#include "platform/core/component.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/reflect/type.h"
+
+namespace mb {
+
+GameObject::GameObject(std::string n) : name(std::move(n)) {}
+
+GameObject::~GameObject() {
+    // Children first, then our own components, so nothing outlives what it may point at.
+    children_.clear();
+    components_.clear();
+}
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (inScene_ && !isTemplate_) refreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true, true);
+}
+
+void GameObject::refreshActiveInHierarchy(bool parentActive, bool deliver) {
+    bool now = parentActive && activeSelf_ && inScene_ && !isTemplate_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    if (deliver) {
+        // Indexes, not iterators: callbacks may add components or children.
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            if (c->destroying_) continue;
+            if (now) {
+                if (!c->awoken_) {
+                    c->awoken_ = true;
+                    c->awake();
+                }
+                if (c->enabled_ && activeInHierarchy_) c->setLive(true);
+            } else {
+                c->setLive(false);
+            }
+        }
+    }
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActiveInHierarchy(activeInHierarchy_, deliver);
+}
+
+GameObject* GameObject::root() {
+    GameObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
+GameObject* GameObject::child(int index) const {
+    return index >= 0 && index < int(children_.size()) ? children_[size_t(index)].get() : nullptr;
+}
+
+int GameObject::siblingIndex() const {
+    if (!parent_) {
+        auto& roots = World::roots();
+        for (size_t i = 0; i < roots.size(); ++i)
+            if (roots[i].get() == this) return int(i);
+        return 0;
+    }
+    for (size_t i = 0; i < parent_->children_.size(); ++i)
+        if (parent_->children_[i].get() == this) return int(i);
+    return 0;
+}
+
+bool GameObject::isChildOf(const GameObject* ancestor) const {
+    for (const GameObject* o = parent_; o; o = o->parent_)
+        if (o == ancestor) return true;
+    return false;
+}
+
+GameObject* GameObject::find(std::string_view path) const {
+    const GameObject* o = this;
+    while (!path.empty() && o) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty()) continue;
+        const GameObject* next = nullptr;
+        for (auto& c : o->children_)
+            if (c->name == part) {
+                next = c.get();
+                break;
+            }
+        o = next;
+    }
+    return const_cast<GameObject*>(o);
+}
+
+std::string GameObject::path() const {
+    return parent_ ? parent_->path() + "/" + name : name;
+}
+
+void GameObject::setRotation(Quat q) {
+    localRotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
+}
+
+Vec3 GameObject::lossyScale() const {
+    Vec3 s = localScale_;
+    for (const GameObject* o = parent_; o; o = o->parent_) s = scale(s, o->localScale_);
+    return s;
+}
+
+Vec3 GameObject::transformPoint(Vec3 local) const {
+    Vec3 p = localRotation_ * scale(local, localScale_) + localPosition_;
+    return parent_ ? parent_->transformPoint(p) : p;
+}
+
+Vec3 GameObject::inverseTransformPoint(Vec3 world) const {
+    Vec3 p = parent_ ? parent_->inverseTransformPoint(world) : world;
+    p = localRotation_.inverse() * (p - localPosition_);
+    auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
+}
+
+void GameObject::translate(Vec3 delta, Space relativeTo) {
+    setPosition(position() + (relativeTo == Space::Self ? transformDirection(delta) : delta));
+}
+
+void GameObject::rotate(Vec3 eulerDegrees, Space relativeTo) {
+    Quat r = Quat::euler(eulerDegrees);
+    if (relativeTo == Space::Self)
+        localRotation_ = (localRotation_ * r).normalized();
+    else
+        setRotation(r * rotation());
+}
+
+void GameObject::rotateAround(Vec3 point, Vec3 axis, float degrees) {
+    Quat r = Quat::angleAxis(degrees, axis);
+    setPosition(point + r * (position() - point));
+    setRotation(r * rotation());
+}
+
+void GameObject::lookAt(Vec3 worldPoint, Vec3 worldUp) {
+    Vec3 dir = worldPoint - position();
+    if (dir.sqrMagnitude() > 1e-12f) setRotation(Quat::lookRotation(dir, worldUp));
+}
+
+void GameObject::worldMatrix(float m[16]) const {
+    Quat q = rotation();
+    Vec3 s = lossyScale();
+    Vec3 x = q * Vec3{s.x, 0, 0}, y = q * Vec3{0, s.y, 0}, z = q * Vec3{0, 0, s.z};
+    Vec3 p = position();
+    const float v[16] = {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, p.x, p.y, p.z, 1};
+    std::copy(v, v + 16, m);
+}
+
+void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
+    if (newParent == parent_ || newParent == this || (newParent && newParent->isChildOf(this))) return;
+    Vec3 worldPos = position();
+    Quat worldRot = rotation();
+    Vec3 worldScale = lossyScale();
+
+    std::unique_ptr<GameObject> self;
+    auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == this; });
+        if (it != list.end()) {
+            self = std::move(*it);
+            list.erase(it);
+        }
+    };
+    if (parent_)
+        take(parent_->children_);
+    else
+        self = World::detachRoot(this);
+    if (!self) return;  // not owned by anything we know (should not happen)
+
+    parent_ = newParent;
+    if (newParent) {
+        newParent->children_.push_back(std::move(self));
+    } else {
+        World::attachRoot(std::move(self));
+    }
+    if (worldPositionStays) {
+        setPosition(worldPos);
+        setRotation(worldRot);
+        Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
+        auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
+        localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+    }
+    bool parentActive = parent_ ? parent_->activeInHierarchy_ : inScene_;
+    refreshActiveInHierarchy(parentActive, true);
+}
+
+void GameObject::attachComponent(Component* c) {
+    c->gameObject_ = this;
+    components_.emplace_back(c);
+    if (activeInHierarchy_) {
+        c->awoken_ = true;
+        c->awake();
+        if (c->enabled_ && activeInHierarchy_ && !c->destroying_) c->setLive(true);
+    }
+}
+
+Component* GameObject::addComponent(const ClassInfo& cls) {
+    if (!cls.create) return nullptr;
+    Component* c = cls.create();
+    attachComponent(c);
+    return c;
+}
+
+Component* GameObject::getComponent(const ClassInfo& cls) const {
+    for (auto& c : components_)
+        if (c->classInfo().isA(cls)) return c.get();
+    return nullptr;
+}
+
+Component* GameObject::getComponent(std::string_view className) const {
+    const ClassInfo* cls = Registry::find(className);
+    return cls ? getComponent(*cls) : nullptr;
+}
+
+namespace {
+void deliver(GameObject& o, std::string_view op, const Value& argument) {
+    for (size_t i = 0; i < o.components().size(); ++i) {
+        Component* c = o.components()[i].get();
+        const ClassInfo& cls = c->classInfo();
+        const OpInfo* info = argument.isNone() ? cls.op(op, 0) : cls.op(op, 1);
+        if (!info) info = cls.op(op, argument.isNone() ? 1 : 0);
+        if (!info || info->isStatic) continue;
+        Value result;
+        std::string error;
+        std::span<const Value> args;
+        if (info->args.size() == 1) args = std::span<const Value>(&argument, 1);
+        if (info->isSequence) {
+            c->startSequence(std::string(op), argument);
+        } else if (!info->invoke(c, args, result, error)) {
+            mb::log(std::string("SendMessage ") + std::string(op) + " to " + o.name + ": " + error);
+        }
+    }
+}
+}  // namespace
+
+void GameObject::sendMessage(std::string_view op, const Value& argument) { deliver(*this, op, argument); }
+
+void GameObject::sendMessageUpwards(std::string_view op, const Value& argument) {
+    Ref<GameObject> o(this);
+    while (o) {
+        GameObject* next = o->parent_;
+        Ref<GameObject> nextRef(next);
+        deliver(*o, op, argument);
+        o = nextRef;
+    }
+}
+
+void GameObject::broadcastMessage(std::string_view op, const Value& argument) {
+    deliver(*this, op, argument);
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->broadcastMessage(op, argument);
+}
+
+}  // namespace mb

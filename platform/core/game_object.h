@@ -1,0 +1,189 @@
+#pragma once
+// Scene objects: a name, a tag, a layer, an active flag, a place in the hierarchy, a transform
+// and the components attached to it.
+//
+// Transform: local position, rotation and scale relative to the parent. World values are
+// derived on request by walking up the parents, so writing a root's position is one store.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/math/vec.h"
+#include "platform/reflect/value.h"
+
+namespace mb {
+
+class Component;
+struct ClassInfo;
+
+enum class Space { World, Self };
+
+class GameObject : public Object {
+public:
+    explicit GameObject(std::string name = "GameObject");
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    bool compareTag(std::string_view t) const { return tag == t; }
+
+    // --- activation ---
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Deactivating disables the components of this object and of its children; activating
+    // enables them again (their onEnable runs each time).
+    void setActive(bool active);
+    bool isTemplate() const { return isTemplate_; }
+
+    // --- hierarchy ---
+    GameObject* parent() const { return parent_; }
+    GameObject* root();
+    int childCount() const { return int(children_.size()); }
+    GameObject* child(int index) const;
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    int siblingIndex() const;
+    // With worldPositionStays the object keeps its world pose; otherwise its local values.
+    void setParent(GameObject* parent, bool worldPositionStays = true);
+    // A descendant by a relative path "A/B/C", active or not.
+    GameObject* find(std::string_view path) const;
+    // "Root/A/B" from the top of the hierarchy.
+    std::string path() const;
+    bool isChildOf(const GameObject* ancestor) const;
+
+    // --- transform ---
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    Quat localRotation() const { return localRotation_; }
+    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void setLocalEulerAngles(Vec3 e) { localRotation_ = Quat::euler(e); }
+
+    Vec3 position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+    void setPosition(Vec3 p) { localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p; }
+    Quat rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+    void setRotation(Quat q);
+    Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
+    Vec3 lossyScale() const;
+
+    Vec3 forward() const { return rotation() * Vec3::forward(); }
+    Vec3 right() const { return rotation() * Vec3::right(); }
+    Vec3 up() const { return rotation() * Vec3::up(); }
+    void setForward(Vec3 f) { setRotation(Quat::lookRotation(f)); }
+
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+    Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
+    Vec3 inverseTransformDirection(Vec3 world) const { return rotation().inverse() * world; }
+    void translate(Vec3 delta, Space relativeTo = Space::Self);
+    void rotate(Vec3 eulerDegrees, Space relativeTo = Space::Self);
+    void rotateAround(Vec3 point, Vec3 axis, float degrees);
+    void lookAt(Vec3 worldPoint, Vec3 worldUp = Vec3::up());
+    // Column-major 4x4 local-to-world matrix (for rendering).
+    void worldMatrix(float out[16]) const;
+
+    // --- components ---
+    template <class T> T* addComponent();
+    Component* addComponent(const ClassInfo& cls);
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    template <class T> T* getComponent() const;
+    template <class T> std::vector<T*> getComponents() const;
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* getComponentInParent() const;
+    // By registered class (or a subclass of it).
+    Component* getComponent(const ClassInfo& cls) const;
+    Component* getComponent(std::string_view className) const;
+
+    // --- messages by name ---
+    // Calls operation `op` on every component of this object that has it; silently nothing
+    // where none has it. The argument is passed when the operation takes one.
+    void sendMessage(std::string_view op, const Value& argument = {});
+    // The same on this object, then on each of its parents.
+    void sendMessageUpwards(std::string_view op, const Value& argument = {});
+    // The same on this object and all of its descendants.
+    void broadcastMessage(std::string_view op, const Value& argument = {});
+
+private:
+    friend class World;
+    friend struct SceneBuilder;
+    void attachComponent(Component* c);
+    void refreshActiveInHierarchy(bool parentActive, bool deliver);
+    template <class T, class F> void visitChildren(bool includeInactive, F&& f) const;
+
+    GameObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_{1, 1, 1};
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // true once placed in a loaded scene and active up its parents
+    bool isTemplate_ = false;         // part of a template: never active, never called
+    bool inScene_ = false;
+    bool destroying_ = false;
+};
+
+// --- templates (in the header: game code calls them with its own classes) ---
+
+template <class T>
+T* GameObject::addComponent() {
+    T* c = new T();
+    attachComponent(c);
+    return c;
+}
+
+template <class T>
+T* GameObject::getComponent() const {
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T, class F>
+void GameObject::visitChildren(bool includeInactive, F&& f) const {
+    if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) f(t);
+    for (auto& child : children_) child->visitChildren<T>(includeInactive, f);
+}
+
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) const {
+    T* found = nullptr;
+    visitChildren<T>(includeInactive, [&](T* t) {
+        if (!found) found = t;
+    });
+    return found;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    visitChildren<T>(includeInactive, [&](T* t) { out.push_back(t); });
+    return out;
+}
+
+template <class T>
+T* GameObject::getComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (auto* t = o->getComponent<T>()) return t;
+    return nullptr;
+}
+
+}  // namespace mb

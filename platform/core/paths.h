@@ -1,0 +1,19 @@
+#pragma once
+// Where the game finds its content and keeps its data.
+#include <filesystem>
+
+namespace mb {
+
+struct Paths {
+    // The content folder (scenes, templates, sounds). Default: "content" beside the executable.
+    static const std::filesystem::path& content();
+    static void setContent(const std::filesystem::path& dir);
+    // The data folder (settings store, event log, log file, screenshots).
+    // Default: $XDG_DATA_HOME/morphbot, else ~/.local/share/morphbot. Created on first use.
+    static const std::filesystem::path& data();
+    static void setData(const std::filesystem::path& dir);
+    // The folder of the running executable.
+    static std::filesystem::path executableDir();
+};
+
+}  // namespace mb

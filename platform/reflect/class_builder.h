@@ -1,0 +1,528 @@
+#pragma once
+// How a class registers its fields and operations, once, next to its declaration:
+//
+//   MB_REGISTER(TimeController) {
+//       c.field("timeLeft", &TimeController::timeLeft);
+//       c.staticField("isGamePaused", &TimeController::isGamePaused);
+//       c.op("Pasue", &TimeController::Pasue);
+//       c.op("countdown", &TimeController::countdown);   // returns mb::Sequence: a timed sequence
+//   }
+//
+// Field types: bool, int, float, std::string, Vec2, Vec3, Quat, Color, enums (as integers),
+// Ref<GameObject>, Ref<AnyComponent>, std::shared_ptr<AnyAsset>, EventList, pointers to plain
+// records (message arguments), and std::vector of any of these.
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/reflect/event_list.h"
+#include "platform/reflect/type.h"
+
+namespace mb {
+
+template <class F, class Enable = void>
+struct FieldTraits;
+
+namespace detail {
+inline bool numberOf(const Value& v, double& out, std::string& error) {
+    if (v.isNumber()) {
+        out = v.asNumber();
+        return true;
+    }
+    if (v.isBool()) {
+        out = v.asBool() ? 1 : 0;
+        return true;
+    }
+    error = "expected a number, got " + v.kindName();
+    return false;
+}
+}  // namespace detail
+
+template <>
+struct FieldTraits<bool> {
+    static TypeDesc type() { return {TypeDesc::Kind::Bool}; }
+    static Value get(bool b) { return Value(b); }
+    static bool set(bool& out, const Value& v, std::string& error) {
+        if (v.isBool()) return out = v.asBool(), true;
+        if (v.isInt()) return out = v.asInt() != 0, true;
+        error = "expected true or false, got " + v.kindName();
+        return false;
+    }
+};
+
+template <class I>
+struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+    static TypeDesc type() { return {TypeDesc::Kind::Int}; }
+    static Value get(I i) { return Value(int64_t(i)); }
+    static bool set(I& out, const Value& v, std::string& error) {
+        double d;
+        if (!detail::numberOf(v, d, error)) return false;
+        if (v.isFloat() && d != double(int64_t(d))) {
+            error = "expected a whole number, got " + toString(v);
+            return false;
+        }
+        out = I(int64_t(d));
+        return true;
+    }
+};
+
+template <class E>
+struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static TypeDesc type() { return {TypeDesc::Kind::Int}; }
+    static Value get(E e) { return Value(int64_t(e)); }
+    static bool set(E& out, const Value& v, std::string& error) {
+        if (!v.isInt()) {
+            error = "expected a whole number, got " + v.kindName();
+            return false;
+        }
+        out = E(v.asInt());
+        return true;
+    }
+};
+
+template <class F>
+struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+    static TypeDesc type() { return {TypeDesc::Kind::Float}; }
+    static Value get(F f) { return Value(double(f)); }
+    static bool set(F& out, const Value& v, std::string& error) {
+        double d;
+        if (!detail::numberOf(v, d, error)) return false;
+        out = F(d);
+        return true;
+    }
+};
+
+template <>
+struct FieldTraits<std::string> {
+    static TypeDesc type() { return {TypeDesc::Kind::String}; }
+    static Value get(const std::string& s) { return Value(s); }
+    static bool set(std::string& out, const Value& v, std::string& error) {
+        if (v.isString()) return out = v.asString(), true;
+        error = "expected a string, got " + v.kindName();
+        return false;
+    }
+};
+
+template <>
+struct FieldTraits<Vec3> {
+    static TypeDesc type() { return {TypeDesc::Kind::Vec3}; }
+    static Value get(Vec3 x) { return Value(x); }
+    static bool set(Vec3& out, const Value& v, std::string& error) {
+        if (v.isVec3()) return out = v.asVec3(), true;
+        error = "expected a vector (x,y,z), got " + v.kindName();
+        return false;
+    }
+};
+
+template <>
+struct FieldTraits<Vec2> {
+    static TypeDesc type() { return {TypeDesc::Kind::Vec2}; }
+    static Value get(Vec2 x) { return Value(x); }
+    static bool set(Vec2& out, const Value& v, std::string& error) {
+        if (v.isVec3()) return out = Vec2{v.asVec3().x, v.asVec3().y}, true;
+        error = "expected a vector (x,y), got " + v.kindName();
+        return false;
+    }
+};
+
+// Rotations read and write as Euler angles in degrees.
+template <>
+struct FieldTraits<Quat> {
+    static TypeDesc type() { return {TypeDesc::Kind::Quat}; }
+    static Value get(Quat q) { return Value(q.eulerAngles()); }
+    static bool set(Quat& out, const Value& v, std::string& error) {
+        if (v.isVec3()) return out = Quat::euler(v.asVec3()), true;
+        error = "expected Euler angles (x,y,z), got " + v.kindName();
+        return false;
+    }
+};
+
+template <>
+struct FieldTraits<Color> {
+    static TypeDesc type() { return {TypeDesc::Kind::Color}; }
+    static Value get(Color c) { return Value(c); }
+    static bool set(Color& out, const Value& v, std::string& error) {
+        if (v.isColor()) return out = v.asColor(), true;
+        if (v.isVec3()) return out = Color{v.asVec3().x, v.asVec3().y, v.asVec3().z, 1}, true;
+        error = "expected a colour, got " + v.kindName();
+        return false;
+    }
+};
+
+// The registered name of a class, for messages and type descriptions.
+template <class T>
+std::string classNameOf() {
+    if constexpr (std::is_same_v<T, GameObject>)
+        return "GameObject";
+    else if constexpr (std::is_same_v<T, Component>)
+        return "Component";
+    else
+        return classInfoOf<T>().name;
+}
+
+template <class T>
+struct FieldTraits<Ref<T>> {
+    static TypeDesc type() { return {TypeDesc::Kind::Object, classNameOf<T>()}; }
+    static Value get(const Ref<T>& r) { return Value(ObjectValue{r.slot()}); }
+    static bool set(Ref<T>& out, const Value& v, std::string& error) {
+        if (v.isNone()) return out = nullptr, true;
+        Object* o = v.asObject();
+        if (!v.isObject()) {
+            error = "expected a reference to " + classNameOf<T>() + ", got " + v.kindName();
+            return false;
+        }
+        if (auto* t = dynamic_cast<T*>(o)) return out = Ref<T>(t), true;
+        // An object stands for its component of the wanted class, a component for its object.
+        if constexpr (!std::is_same_v<T, GameObject>) {
+            if (auto* go = dynamic_cast<GameObject*>(o)) {
+                if (auto* t = go->getComponent<T>()) return out = Ref<T>(t), true;
+                error = "object '" + go->name + "' has no " + classNameOf<T>();
+                return false;
+            }
+        } else {
+            if (auto* c = dynamic_cast<Component*>(o)) return out = Ref<T>(c->gameObject()), true;
+        }
+        error = "expected a reference to " + classNameOf<T>();
+        return false;
+    }
+};
+
+template <class A>
+struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
+    static TypeDesc type() { return {TypeDesc::Kind::Asset, A::kAssetType}; }
+    static Value get(const std::shared_ptr<A>& a) { return a ? Value(std::shared_ptr<Asset>(a)) : Value(); }
+    static bool set(std::shared_ptr<A>& out, const Value& v, std::string& error) {
+        if (v.isNone()) return out = nullptr, true;
+        std::shared_ptr<Asset> asset;
+        if (v.isAsset())
+            asset = v.asAsset();
+        else if (v.isString())
+            asset = Assets::load(A::kAssetType, v.asString(), error);
+        else
+            error = std::string("expected ") + A::kAssetType + " (its name), got " + v.kindName();
+        if (!asset) return false;
+        auto typed = std::dynamic_pointer_cast<A>(asset);
+        if (!typed) {
+            error = "'" + asset->name() + "' is not " + A::kAssetType;
+            return false;
+        }
+        out = std::move(typed);
+        return true;
+    }
+};
+
+template <>
+struct FieldTraits<EventList> {
+    static TypeDesc type() { return {TypeDesc::Kind::Event}; }
+    static Value get(const EventList& e) { return e.toValue(); }
+    static bool set(EventList& out, const Value& v, std::string& error) { return out.fromValue(v, error); }
+};
+
+// Plain records passed by reference in messages and calls (a damage record).
+template <class R>
+struct FieldTraits<R*, std::enable_if_t<!std::is_base_of_v<Object, R>>> {
+    static TypeDesc type() { return {TypeDesc::Kind::Any}; }
+    static Value get(R* r) { return r ? Value::record(*r) : Value(); }
+    static bool set(R*& out, const Value& v, std::string& error) {
+        if (v.isNone()) return out = nullptr, true;
+        if (v.isRecord() && *std::get<RecordValue>(v.v).type == typeid(R))
+            return out = static_cast<R*>(std::get<RecordValue>(v.v).ptr), true;
+        error = "expected a record, got " + v.kindName();
+        return false;
+    }
+};
+
+template <class E>
+struct FieldTraits<std::vector<E>> {
+    static TypeDesc type() {
+        TypeDesc t{TypeDesc::Kind::Array};
+        t.element = std::make_shared<TypeDesc>(FieldTraits<E>::type());
+        return t;
+    }
+    static Value get(const std::vector<E>& list) {
+        ValueArray out;
+        out.reserve(list.size());
+        for (const E& e : list) out.push_back(FieldTraits<E>::get(e));
+        return Value(std::move(out));
+    }
+    static bool set(std::vector<E>& out, const Value& v, std::string& error) {
+        if (!v.isArray()) {
+            error = "expected an array, got " + v.kindName();
+            return false;
+        }
+        std::vector<E> result(v.asArray().size());
+        for (size_t i = 0; i < result.size(); ++i) {
+            E e{};
+            if (!FieldTraits<E>::set(e, v.asArray()[i], error)) {
+                error = "element " + std::to_string(i) + ": " + error;
+                return false;
+            }
+            result[i] = std::move(e);
+        }
+        out = std::move(result);
+        return true;
+    }
+};
+
+// --- operations ---
+
+namespace detail {
+template <class A>
+using ArgType = std::remove_cv_t<std::remove_reference_t<A>>;
+
+// A record argument taken by reference arrives as a pointer.
+template <class A>
+struct ArgSlot {
+    using Stored = ArgType<A>;
+    Stored value{};
+    bool load(const Value& v, std::string& error) { return FieldTraits<Stored>::set(value, v, error); }
+    A pass() { return value; }
+};
+template <class R>
+    requires(!std::is_base_of_v<Object, R> && std::is_class_v<R> && !std::is_same_v<R, std::string> &&
+             !std::is_same_v<R, Vec3> && !std::is_same_v<R, Vec2> && !std::is_same_v<R, Color> &&
+             !std::is_same_v<R, Quat>)
+struct ArgSlot<R&> {
+    R* value = nullptr;
+    bool load(const Value& v, std::string& error) {
+        if (!FieldTraits<R*>::set(value, v, error)) return false;
+        if (!value) error = "missing record argument";
+        return value != nullptr;
+    }
+    R& pass() { return *value; }
+};
+
+template <class A>
+TypeDesc argType() {
+    if constexpr (std::is_reference_v<A> && std::is_class_v<ArgType<A>> &&
+                  !std::is_base_of_v<Object, ArgType<A>> && !std::is_same_v<ArgType<A>, std::string> &&
+                  !std::is_same_v<ArgType<A>, Vec3> && !std::is_same_v<ArgType<A>, Vec2> &&
+                  !std::is_same_v<ArgType<A>, Color> && !std::is_same_v<ArgType<A>, Quat> &&
+                  !std::is_same_v<ArgType<A>, EventList>)
+        return TypeDesc{TypeDesc::Kind::Any};
+    else
+        return FieldTraits<ArgType<A>>::type();
+}
+
+template <class R>
+TypeDesc resultType() {
+    if constexpr (std::is_void_v<R> || std::is_same_v<R, Sequence>)
+        return TypeDesc{TypeDesc::Kind::Void};
+    else
+        return FieldTraits<ArgType<R>>::type();
+}
+
+SequenceHandle startNamedSequence(Component& owner, Sequence s, const std::string& name);
+
+template <class R, class ArgsTuple, class Call, size_t... I>
+bool invokeWith(Component* owner, const std::string& name, Call&& call, std::span<const Value> args, Value& result,
+                std::string& error, std::index_sequence<I...>) {
+    constexpr size_t count = sizeof...(I);
+    if (args.size() != count) {
+        error = "takes " + std::to_string(count) + " argument" + (count == 1 ? "" : "s") + ", got " +
+                std::to_string(args.size());
+        return false;
+    }
+    std::tuple<ArgSlot<std::tuple_element_t<I, ArgsTuple>>...> slots;
+    bool ok = true;
+    size_t failed = 0;
+    ((ok = ok && (std::get<I>(slots).load(args[I], error) || ((failed = I), false))), ...);
+    (void)failed;
+    if (!ok) {
+        error = "argument " + std::to_string(failed + 1) + ": " + error;
+        return false;
+    }
+    if constexpr (std::is_void_v<R>) {
+        call(std::get<I>(slots).pass()...);
+        result = Value();
+    } else if constexpr (std::is_same_v<R, Sequence>) {
+        Sequence s = call(std::get<I>(slots).pass()...);
+        SequenceHandle h = owner ? startNamedSequence(*owner, std::move(s), name) : SequenceHandle{};
+        result = Value(int64_t(h.id));
+    } else {
+        result = FieldTraits<ArgType<R>>::get(call(std::get<I>(slots).pass()...));
+    }
+    return true;
+}
+}  // namespace detail
+
+template <class T>
+class ClassBuilder {
+public:
+    explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+    // A designer-set or run-time field.
+    template <class F>
+    ClassBuilder& field(const char* name, F T::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.type = FieldTraits<F>::type();
+        f.get = [member](const void* self) { return FieldTraits<F>::get(static_cast<const T*>(self)->*member); };
+        f.set = [member](void* self, const Value& v, std::string& error) {
+            return FieldTraits<F>::set(static_cast<T*>(self)->*member, v, error);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A value read and written through operations (setter optional: read-only without one).
+    template <class G, class S = std::nullptr_t>
+    ClassBuilder& property(const char* name, G getter, S setter = nullptr) {
+        using F = detail::ArgType<std::invoke_result_t<G, const T&>>;
+        FieldInfo f;
+        f.name = name;
+        f.type = FieldTraits<F>::type();
+        f.get = [getter](const void* self) { return FieldTraits<F>::get(std::invoke(getter, *static_cast<const T*>(self))); };
+        if constexpr (std::is_null_pointer_v<S>) {
+            f.readOnly = true;
+        } else {
+            f.set = [setter](void* self, const Value& v, std::string& error) {
+                F value{};
+                if (!FieldTraits<F>::set(value, v, error)) return false;
+                std::invoke(setter, *static_cast<T*>(self), value);
+                return true;
+            };
+        }
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A class-wide field; keeps its value across scene loads.
+    template <class F>
+    ClassBuilder& staticField(const char* name, F* variable) {
+        FieldInfo f;
+        f.name = name;
+        f.isStatic = true;
+        f.type = FieldTraits<F>::type();
+        f.get = [variable](const void*) { return FieldTraits<F>::get(*variable); };
+        f.set = [variable](void*, const Value& v, std::string& error) { return FieldTraits<F>::set(*variable, v, error); };
+        info_.statics.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class G, class S = std::nullptr_t>
+    ClassBuilder& staticProperty(const char* name, G getter, S setter = nullptr) {
+        using F = detail::ArgType<std::invoke_result_t<G>>;
+        FieldInfo f;
+        f.name = name;
+        f.isStatic = true;
+        f.type = FieldTraits<F>::type();
+        f.get = [getter](const void*) { return FieldTraits<F>::get(getter()); };
+        if constexpr (std::is_null_pointer_v<S>) {
+            f.readOnly = true;
+        } else {
+            f.set = [setter](void*, const Value& v, std::string& error) {
+                F value{};
+                if (!FieldTraits<F>::set(value, v, error)) return false;
+                setter(value);
+                return true;
+            };
+        }
+        info_.statics.push_back(std::move(f));
+        return *this;
+    }
+
+    // An operation; one returning mb::Sequence is a timed sequence, started on the component.
+    template <class R, class... Args>
+    ClassBuilder& op(const char* name, R (T::*method)(Args...)) {
+        return addOp<R, Args...>(name, [method](void* self) {
+            return [self, method](auto&&... a) -> decltype(auto) {
+                return (static_cast<T*>(self)->*method)(std::forward<decltype(a)>(a)...);
+            };
+        });
+    }
+    template <class R, class... Args>
+    ClassBuilder& op(const char* name, R (T::*method)(Args...) const) {
+        return addOp<R, Args...>(name, [method](void* self) {
+            return [self, method](auto&&... a) -> decltype(auto) {
+                return (static_cast<const T*>(self)->*method)(std::forward<decltype(a)>(a)...);
+            };
+        });
+    }
+    template <class R, class... Args>
+    ClassBuilder& staticOp(const char* name, R (*fn)(Args...)) {
+        OpInfo o;
+        o.name = name;
+        o.isStatic = true;
+        o.args = {detail::argType<Args>()...};
+        o.result = detail::resultType<R>();
+        std::string opName = name;
+        o.invoke = [fn, opName](void*, std::span<const Value> args, Value& result, std::string& error) {
+            return detail::invokeWith<R, std::tuple<Args...>>(nullptr, opName, fn, args, result, error,
+                                                               std::index_sequence_for<Args...>{});
+        };
+        info_.ops.push_back(std::move(o));
+        return *this;
+    }
+
+private:
+    template <class R, class... Args, class MakeCall>
+    ClassBuilder& addOp(const char* name, MakeCall makeCall) {
+        OpInfo o;
+        o.name = name;
+        o.args = {detail::argType<Args>()...};
+        o.result = detail::resultType<R>();
+        o.isSequence = std::is_same_v<R, Sequence>;
+        std::string opName = name;
+        o.invoke = [makeCall, opName](void* self, std::span<const Value> args, Value& result, std::string& error) {
+            Component* owner = nullptr;
+            if constexpr (std::is_base_of_v<Component, T>) owner = static_cast<T*>(self);
+            return detail::invokeWith<R, std::tuple<Args...>>(owner, opName, makeCall(self), args, result, error,
+                                                            std::index_sequence_for<Args...>{});
+        };
+        info_.ops.push_back(std::move(o));
+        return *this;
+    }
+
+    ClassInfo& info_;
+};
+
+namespace detail {
+template <class T>
+void describeLifecycle(ClassInfo& info) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        info.isComponent = true;
+        // A class that declares its own per-frame entry point (itself or a base below Component).
+        info.hasUpdate = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+        info.hasLateUpdate = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
+        info.hasFixedUpdate = !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+            info.create = [] { return static_cast<Component*>(new T()); };
+    }
+}
+
+template <class T>
+const ClassInfo* baseInfo() {
+    if constexpr (requires { typename T::Base; }) {
+        if constexpr (std::is_same_v<typename T::Base, Component>)
+            return &classInfoOf<Component>();
+        else
+            return &classInfoOf<typename T::Base>();
+    } else {
+        return nullptr;
+    }
+}
+}  // namespace detail
+
+template <class T>
+struct Registrar {
+    Registrar(const char* name, void (*describe)(ClassBuilder<T>&)) {
+        ClassInfo& info = classInfoOf<T>();
+        info.name = name;
+        info.base = detail::baseInfo<T>();
+        detail::describeLifecycle<T>(info);
+        ClassBuilder<T> builder(info);
+        describe(builder);
+        Registry::add(info);
+    }
+};
+
+// Registers class T (a component, or any class with class-wide members such as Time).
+#define MB_REGISTER(T)                                                              \
+    static void mbDescribe_##T(::mb::ClassBuilder<T>& c);                           \
+    static const ::mb::Registrar<T> mbRegistrar_##T(#T, &mbDescribe_##T);          \
+    static void mbDescribe_##T([[maybe_unused]] ::mb::ClassBuilder<T>& c)
+
+}  // namespace mb

@@ -1,0 +1,99 @@
+#include "platform/reflect/value.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+
+namespace mb {
+
+bool Value::isNone() const {
+    if (std::holds_alternative<std::monostate>(v)) return true;
+    if (isObject()) return asObject() == nullptr;
+    if (isAsset()) return asAsset() == nullptr;
+    if (isRecord()) return std::get<RecordValue>(v).ptr == nullptr;
+    return false;
+}
+
+std::string Value::kindName() const {
+    if (isNone()) return "none";
+    switch (v.index()) {
+        case 1: return "bool";
+        case 2: return "int";
+        case 3: return "float";
+        case 4: return "string";
+        case 5: return "vector";
+        case 6: return "colour";
+        case 7: return dynamic_cast<GameObject*>(asObject()) ? "object" : "component";
+        case 8: return "asset";
+        case 9: return "array";
+        case 10: return "record";
+    }
+    return "none";
+}
+
+bool operator==(const Value& a, const Value& b) {
+    if (a.isNone() || b.isNone()) return a.isNone() && b.isNone();
+    if (a.isNumber() && b.isNumber()) {
+        if (a.isInt() && b.isInt()) return a.asInt() == b.asInt();
+        return a.asNumber() == b.asNumber();
+    }
+    if (a.isAsset() && b.isString()) return a.asAsset()->name() == b.asString();
+    if (a.isString() && b.isAsset()) return b.asAsset()->name() == a.asString();
+    if (a.isVec3() && b.isVec3()) return a.asVec3() == b.asVec3();
+    if (a.isColor() && b.isColor()) return a.asColor() == b.asColor();
+    if (a.isObject() && b.isObject()) return a.asObject() == b.asObject();
+    if (a.isArray() && b.isArray()) {
+        auto& x = a.asArray();
+        auto& y = b.asArray();
+        if (x.size() != y.size()) return false;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (!(x[i] == y[i])) return false;
+        return true;
+    }
+    if (a.isRecord() && b.isRecord()) return std::get<RecordValue>(a.v).ptr == std::get<RecordValue>(b.v).ptr;
+    if (a.v.index() != b.v.index()) return false;
+    return a.v == b.v;
+}
+
+namespace {
+std::string number(double d) {
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(int64_t(d));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.9g", d);
+    return buf;
+}
+}  // namespace
+
+std::string toString(const Value& v) {
+    if (v.isNone()) return "none";
+    if (v.isBool()) return v.asBool() ? "true" : "false";
+    if (v.isInt()) return std::to_string(v.asInt());
+    if (v.isFloat()) return number(v.asNumber());
+    if (v.isString()) return v.asString();
+    if (v.isVec3()) {
+        Vec3 x = v.asVec3();
+        return "(" + number(x.x) + "," + number(x.y) + "," + number(x.z) + ")";
+    }
+    if (v.isColor()) {
+        Color c = v.asColor();
+        return "(" + number(c.r) + "," + number(c.g) + "," + number(c.b) + "," + number(c.a) + ")";
+    }
+    if (v.isObject()) {
+        Object* o = v.asObject();
+        if (auto* go = dynamic_cast<GameObject*>(o)) return go->name;
+        if (auto* c = dynamic_cast<Component*>(o))
+            return (c->gameObject() ? c->gameObject()->name : std::string()) + ":" + c->classInfo().name;
+        return "object";
+    }
+    if (v.isAsset()) return v.asAsset()->name();
+    if (v.isArray()) {
+        std::string s = "[";
+        for (size_t i = 0; i < v.asArray().size(); ++i) s += (i ? ", " : "") + toString(v.asArray()[i]);
+        return s + "]";
+    }
+    return "record";
+}
+
+}  // namespace mb

@@ -1,0 +1,566 @@
+#include "platform/scene/scene_file.h"
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/paths.h"
+#include "platform/core/world.h"
+#include "platform/reflect/type.h"
+
+namespace mb {
+
+using Json = nlohmann::ordered_json;
+
+// Builds objects from a parsed file. Two passes: first every object and component is created
+// (so that references may point forwards), then every field is set.
+struct SceneBuilder {
+    std::string file;
+    bool forTemplate = false;
+    std::string error;
+
+    std::unordered_map<std::string, GameObject*> paths;
+    std::set<std::string> ambiguous;
+
+    struct Pending {
+        Component* component;
+        const FieldInfo* field;
+        const Json* value;
+        std::string place;
+    };
+    std::vector<Pending> pending;
+
+    bool fail(const std::string& place, const std::string& what) {
+        error = file + ": " + (place.empty() ? "/" : place) + ": " + what;
+        return false;
+    }
+
+    static std::string key(const std::string& place, const std::string& k) { return place + "/" + k; }
+
+    void remember(const std::string& path, GameObject* o) {
+        auto [it, added] = paths.emplace(path, o);
+        if (!added) ambiguous.insert(path);
+    }
+    void rememberTree(const std::string& path, GameObject* o) {
+        remember(path, o);
+        for (auto& c : o->children()) rememberTree(path + "/" + c->name, c.get());
+    }
+
+    static bool readVector(const Json& j, int n, float* out) {
+        if (!j.is_array() || int(j.size()) != n) return false;
+        for (int i = 0; i < n; ++i) {
+            if (!j[size_t(i)].is_number()) return false;
+            out[i] = j[size_t(i)].get<float>();
+        }
+        return true;
+    }
+
+    static std::string nearestField(const ClassInfo& cls, const std::string& name) {
+        std::vector<std::string> names;
+        for (auto* f : cls.allFields()) names.push_back(f->name);
+        return Registry::nearest(name, names);
+    }
+    static std::string nearestClass(const std::string& name) {
+        std::vector<std::string> names;
+        for (auto* c : Registry::all())
+            if (c->isComponent) names.push_back(c->name);
+        return Registry::nearest(name, names);
+    }
+    static std::string didYouMean(const std::string& near) { return near.empty() ? "" : " (did you mean '" + near + "'?)"; }
+
+    // --- pass 1: objects and components ---
+
+    bool buildObject(const Json& j, const std::string& parentPath, const std::string& place,
+                     std::unique_ptr<GameObject>& out) {
+        if (!j.is_object()) return fail(place, "an object must be a JSON object");
+        if (j.contains("template")) return buildInstance(j, parentPath, place, out);
+
+        static const std::set<std::string> known{"name", "tag", "layer", "active", "position", "rotation",
+                                                 "scale", "components", "children"};
+        for (auto& [k, v] : j.items())
+            if (!known.count(k)) return fail(key(place, k), "unknown key '" + k + "' of an object");
+
+        auto o = std::make_unique<GameObject>();
+        if (!applyObjectKeys(j, place, *o)) return false;
+        std::string path = parentPath.empty() ? o->name : parentPath + "/" + o->name;
+        remember(path, o.get());
+
+        if (j.contains("components")) {
+            const Json& list = j["components"];
+            if (!list.is_array()) return fail(key(place, "components"), "expected an array of components");
+            for (size_t i = 0; i < list.size(); ++i)
+                if (!buildComponent(list[i], key(key(place, "components"), std::to_string(i)), *o)) return false;
+        }
+        if (j.contains("children")) {
+            const Json& list = j["children"];
+            if (!list.is_array()) return fail(key(place, "children"), "expected an array of objects");
+            for (size_t i = 0; i < list.size(); ++i) {
+                std::unique_ptr<GameObject> child;
+                if (!buildObject(list[i], path, key(key(place, "children"), std::to_string(i)), child)) return false;
+                child->parent_ = o.get();
+                o->children_.push_back(std::move(child));
+            }
+        }
+        out = std::move(o);
+        return true;
+    }
+
+    bool applyObjectKeys(const Json& j, const std::string& place, GameObject& o) {
+        if (j.contains("name")) {
+            if (!j["name"].is_string()) return fail(key(place, "name"), "expected a string");
+            o.name = j["name"].get<std::string>();
+        } else if (!j.contains("template")) {
+            return fail(place, "an object needs a \"name\"");
+        }
+        if (j.contains("tag")) {
+            if (!j["tag"].is_string()) return fail(key(place, "tag"), "expected a string");
+            o.tag = j["tag"].get<std::string>();
+        }
+        if (j.contains("layer")) {
+            if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31)
+                return fail(key(place, "layer"), "expected a layer number 0 to 31");
+            o.layer = j["layer"].get<int>();
+        }
+        if (j.contains("active")) {
+            if (!j["active"].is_boolean()) return fail(key(place, "active"), "expected true or false");
+            o.activeSelf_ = j["active"].get<bool>();
+        }
+        float v[3];
+        if (j.contains("position")) {
+            if (!readVector(j["position"], 3, v)) return fail(key(place, "position"), "expected a vector [x, y, z]");
+            o.localPosition_ = {v[0], v[1], v[2]};
+        }
+        if (j.contains("rotation")) {
+            if (!readVector(j["rotation"], 3, v))
+                return fail(key(place, "rotation"), "expected Euler angles [x, y, z] in degrees");
+            o.localRotation_ = Quat::euler(v[0], v[1], v[2]);
+        }
+        if (j.contains("scale")) {
+            if (!readVector(j["scale"], 3, v)) return fail(key(place, "scale"), "expected a vector [x, y, z]");
+            o.localScale_ = {v[0], v[1], v[2]};
+        }
+        return true;
+    }
+
+    bool buildComponent(const Json& j, const std::string& place, GameObject& o) {
+        if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+            return fail(place, "a component needs a \"type\"");
+        std::string type = j["type"].get<std::string>();
+        const ClassInfo* cls = Registry::find(type);
+        if (!cls || !cls->isComponent || !cls->create)
+            return fail(key(place, "type"), "unknown component '" + type + "'" + didYouMean(nearestClass(type)));
+        Component* c = cls->create();
+        c->gameObject_ = &o;
+        o.components_.emplace_back(c);
+        for (auto& [k, v] : j.items()) {
+            if (k == "type") continue;
+            if (k == "enabled") {
+                if (!v.is_boolean()) return fail(key(place, k), "expected true or false");
+                c->enabled_ = v.get<bool>();
+                continue;
+            }
+            const FieldInfo* f = cls->field(k);
+            if (!f)
+                return fail(key(place, k), type + " has no field '" + k + "'" + didYouMean(nearestField(*cls, k)));
+            if (f->readOnly || !f->set) return fail(key(place, k), type + "." + k + " cannot be set");
+            pending.push_back(Pending{c, f, &v, key(place, k)});
+        }
+        return true;
+    }
+
+    // {"template": "name", "name": ..., "position": ..., "set": {"Child:Component.field": value}}
+    bool buildInstance(const Json& j, const std::string& parentPath, const std::string& place,
+                       std::unique_ptr<GameObject>& out) {
+        static const std::set<std::string> known{"template", "name", "tag", "layer", "active",
+                                                 "position", "rotation", "scale", "set", "children"};
+        for (auto& [k, v] : j.items())
+            if (!known.count(k)) return fail(key(place, k), "unknown key '" + k + "' of a template instance");
+        if (!j["template"].is_string()) return fail(key(place, "template"), "expected a template name");
+        std::string why;
+        const GameObject* tpl = Templates::get(j["template"].get<std::string>(), why);
+        if (!tpl) return fail(key(place, "template"), why);
+        auto o = World::copyTree(tpl);
+        unmarkTemplate(*o);
+        if (!applyObjectKeys(j, place, *o)) return false;
+        std::string path = parentPath.empty() ? o->name : parentPath + "/" + o->name;
+        rememberTree(path, o.get());
+
+        if (j.contains("set")) {
+            const Json& set = j["set"];
+            if (!set.is_object()) return fail(key(place, "set"), "expected {\"Child/Path:Component.field\": value}");
+            for (auto& [k, v] : set.items()) {
+                std::string here = key(key(place, "set"), k);
+                size_t colon = k.find(':'), dot = k.rfind('.');
+                if (colon == std::string::npos || dot == std::string::npos || dot < colon)
+                    return fail(here, "expected \"Child/Path:Component.field\"");
+                std::string childPath = k.substr(0, colon), type = k.substr(colon + 1, dot - colon - 1),
+                            fieldName = k.substr(dot + 1);
+                GameObject* target = childPath.empty() ? o.get() : o->find(childPath);
+                if (!target) return fail(here, "the template has no object '" + childPath + "'");
+                Component* c = target->getComponent(type);
+                if (!c) return fail(here, "object '" + target->name + "' has no " + type);
+                const FieldInfo* f = c->classInfo().field(fieldName);
+                if (!f)
+                    return fail(here, type + " has no field '" + fieldName + "'" +
+                                          didYouMean(nearestField(c->classInfo(), fieldName)));
+                pending.push_back(Pending{c, f, &v, here});
+            }
+        }
+        if (j.contains("children")) {
+            const Json& list = j["children"];
+            if (!list.is_array()) return fail(key(place, "children"), "expected an array of objects");
+            for (size_t i = 0; i < list.size(); ++i) {
+                std::unique_ptr<GameObject> child;
+                if (!buildObject(list[i], path, key(key(place, "children"), std::to_string(i)), child)) return false;
+                child->parent_ = o.get();
+                o->children_.push_back(std::move(child));
+            }
+        }
+        out = std::move(o);
+        return true;
+    }
+
+    static void unmarkTemplate(GameObject& o) {
+        o.isTemplate_ = false;
+        for (auto& c : o.children_) unmarkTemplate(*c);
+    }
+    static void markTemplate(GameObject& o) {
+        o.isTemplate_ = true;
+        for (auto& c : o.children_) markTemplate(*c);
+    }
+
+    // --- pass 2: values ---
+
+    bool resolveRef(const Json& j, const std::string& place, Value& out) {
+        if (j.contains("template")) {
+            if (!j["template"].is_string()) return fail(key(place, "template"), "expected a template name");
+            std::string why;
+            const GameObject* tpl = Templates::get(j["template"].get<std::string>(), why);
+            if (!tpl) return fail(key(place, "template"), why);
+            out = Value(static_cast<const Object*>(tpl));
+            return true;
+        }
+        if (!j.contains("ref") || !j["ref"].is_string())
+            return fail(place, "expected a reference {\"ref\": \"Path/To/Object\"} or {\"template\": \"name\"}");
+        for (auto& [k, v] : j.items())
+            if (k != "ref" && k != "component") return fail(key(place, k), "unknown key '" + k + "' of a reference");
+        std::string path = j["ref"].get<std::string>();
+        if (ambiguous.count(path)) return fail(place, "reference '" + path + "' is ambiguous: several objects have that path");
+        auto it = paths.find(path);
+        if (it == paths.end()) return fail(place, "dangling reference '" + path + "': no object at that path in this file");
+        GameObject* o = it->second;
+        if (j.contains("component")) {
+            if (!j["component"].is_string()) return fail(key(place, "component"), "expected a component class");
+            std::string type = j["component"].get<std::string>();
+            Component* c = o->getComponent(type);
+            if (!c) return fail(place, "object '" + path + "' has no " + type);
+            out = Value(static_cast<const Object*>(c));
+            return true;
+        }
+        out = Value(static_cast<const Object*>(o));
+        return true;
+    }
+
+    bool toValue(const Json& j, const TypeDesc& t, const std::string& place, Value& out) {
+        using K = TypeDesc::Kind;
+        float v[4];
+        switch (t.kind) {
+            case K::Bool:
+                if (!j.is_boolean()) return fail(place, "expected true or false");
+                out = Value(j.get<bool>());
+                return true;
+            case K::Int:
+                if (!j.is_number_integer()) return fail(place, "expected a whole number");
+                out = Value(j.get<int64_t>());
+                return true;
+            case K::Float:
+                if (!j.is_number()) return fail(place, "expected a number");
+                out = Value(j.get<double>());
+                return true;
+            case K::String:
+                if (!j.is_string()) return fail(place, "expected a string");
+                out = Value(j.get<std::string>());
+                return true;
+            case K::Vec2:
+                if (!readVector(j, 2, v)) return fail(place, "expected a vector [x, y]");
+                out = Value(Vec3{v[0], v[1], 0});
+                return true;
+            case K::Vec3:
+            case K::Quat:
+                if (!readVector(j, 3, v)) return fail(place, "expected a vector [x, y, z]");
+                out = Value(Vec3{v[0], v[1], v[2]});
+                return true;
+            case K::Color:
+                if (j.is_string()) return parseHexColor(j.get<std::string>(), place, out);
+                if (readVector(j, 4, v)) {
+                    out = Value(Color{v[0], v[1], v[2], v[3]});
+                    return true;
+                }
+                if (readVector(j, 3, v)) {
+                    out = Value(Color{v[0], v[1], v[2], 1});
+                    return true;
+                }
+                return fail(place, "expected a colour [r, g, b, a] or \"#rrggbb\"");
+            case K::Object:
+                if (j.is_null()) {
+                    out = Value();
+                    return true;
+                }
+                if (!j.is_object()) return fail(place, "expected a reference {\"ref\": \"Path/To/Object\"}");
+                return resolveRef(j, place, out);
+            case K::Asset: {
+                if (j.is_null()) {
+                    out = Value();
+                    return true;
+                }
+                if (!j.is_string()) return fail(place, "expected the name of a " + t.className);
+                std::string why;
+                auto asset = Assets::load(t.className, j.get<std::string>(), why);
+                if (!asset) return fail(place, why);
+                out = Value(asset);
+                return true;
+            }
+            case K::Array: {
+                if (!j.is_array()) return fail(place, "expected an array of " + t.element->describe());
+                ValueArray list;
+                for (size_t i = 0; i < j.size(); ++i) {
+                    Value e;
+                    if (!toValue(j[i], *t.element, key(place, std::to_string(i)), e)) return false;
+                    list.push_back(std::move(e));
+                }
+                out = Value(std::move(list));
+                return true;
+            }
+            case K::Event:
+                return toEvent(j, place, out);
+            case K::Void:
+            case K::Any:
+                break;
+        }
+        return fail(place, "a " + t.describe() + " cannot be written in a file");
+    }
+
+    bool parseHexColor(const std::string& s, const std::string& place, Value& out) {
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return fail(place, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+        float c[4] = {0, 0, 0, 1};
+        for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+            std::string byte = s.substr(1 + i * 2, 2);
+            char* end = nullptr;
+            long value = std::strtol(byte.c_str(), &end, 16);
+            if (*end) return fail(place, "'" + s + "' is not a hexadecimal colour");
+            c[i] = float(value) / 255.0f;
+        }
+        out = Value(Color{c[0], c[1], c[2], c[3]});
+        return true;
+    }
+
+    // [{"target": {"ref": ...}, "component": "X", "op": "y", "arg": value}]
+    bool toEvent(const Json& j, const std::string& place, Value& out) {
+        if (!j.is_array()) return fail(place, "expected a list of calls [{\"target\", \"component\", \"op\", \"arg\"}]");
+        ValueArray calls;
+        for (size_t i = 0; i < j.size(); ++i) {
+            const Json& call = j[i];
+            std::string here = key(place, std::to_string(i));
+            if (!call.is_object()) return fail(here, "expected a call {\"target\", \"component\", \"op\", \"arg\"}");
+            for (auto& [k, v] : call.items())
+                if (k != "target" && k != "component" && k != "op" && k != "arg")
+                    return fail(key(here, k), "unknown key '" + k + "' of a call");
+            if (!call.contains("target") || !call.contains("op") || !call["op"].is_string() ||
+                !call.contains("component") || !call["component"].is_string())
+                return fail(here, "a call needs \"target\", \"component\" and \"op\"");
+            Value target;
+            if (!resolveRef(call["target"], key(here, "target"), target)) return false;
+            std::string component = call["component"].get<std::string>(), op = call["op"].get<std::string>();
+            ValueArray binding{target, Value(component), Value(op)};
+            int argc = call.contains("arg") ? 1 : 0;
+            if (component == "GameObject") {
+                if (op != "SetActive" || !call.contains("arg") || !call["arg"].is_boolean())
+                    return fail(here, "the object itself offers only \"SetActive\" with true or false");
+                binding.push_back(Value(call["arg"].get<bool>()));
+            } else {
+                const ClassInfo* cls = Registry::find(component);
+                if (!cls) return fail(key(here, "component"), "unknown component '" + component + "'" + didYouMean(nearestClass(component)));
+                auto* go = dynamic_cast<GameObject*>(target.asObject());
+                if (go && !go->getComponent(*cls))
+                    return fail(key(here, "target"), "object '" + go->name + "' has no " + component);
+                const OpInfo* info = cls->op(op, argc);
+                if (!info) {
+                    std::vector<std::string> names;
+                    for (const ClassInfo* c = cls; c; c = c->base)
+                        for (auto& o : c->ops) names.push_back(o.name);
+                    return fail(key(here, "op"), component + " has no operation '" + op + "' taking " +
+                                                     std::to_string(argc) + " argument" + (argc == 1 ? "" : "s") +
+                                                     didYouMean(Registry::nearest(op, names)));
+                }
+                if (argc) {
+                    Value arg;
+                    if (!toValue(call["arg"], info->args[0], key(here, "arg"), arg)) return false;
+                    binding.push_back(arg);
+                }
+            }
+            calls.push_back(Value(std::move(binding)));
+        }
+        out = Value(std::move(calls));
+        return true;
+    }
+
+    bool setFields() {
+        for (auto& p : pending) {
+            Value v;
+            if (!toValue(*p.value, p.field->type, p.place, v)) return false;
+            std::string why;
+            if (!p.field->set(p.component, v, why)) return fail(p.place, why);
+        }
+        return true;
+    }
+
+    bool build(const Json& doc, LoadedScene& out) {
+        if (!doc.is_object()) return fail("", "a scene file is a JSON object with \"objects\"");
+        for (auto& [k, v] : doc.items())
+            if (k != "objects" && k != "skybox") return fail(key("", k), "unknown key '" + k + "' of a scene file");
+        if (!doc.contains("objects") || !doc["objects"].is_array()) return fail("/objects", "expected an array of objects");
+        if (doc.contains("skybox")) {
+            if (!doc["skybox"].is_string()) return fail("/skybox", "expected the name of a material");
+            out.skybox = doc["skybox"].get<std::string>();
+        }
+        const Json& objects = doc["objects"];
+        for (size_t i = 0; i < objects.size(); ++i) {
+            std::unique_ptr<GameObject> o;
+            if (!buildObject(objects[i], "", "/objects/" + std::to_string(i), o)) return false;
+            if (forTemplate) markTemplate(*o);
+            out.roots.push_back(std::move(o));
+        }
+        return setFields();
+    }
+};
+
+namespace {
+
+std::string lineAndColumn(const std::string& text, size_t byte) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+bool parse(const std::string& fileName, const std::string& text, Json& doc, std::string& error) {
+    try {
+        doc = Json::parse(text);
+        return true;
+    } catch (const nlohmann::json::parse_error& e) {
+        std::string what = e.what();
+        // nlohmann's text starts "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
+        size_t colon = what.find(": ");
+        std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
+        error = fileName + ": " + lineAndColumn(text, e.byte) + ": " + reason;
+        return false;
+    }
+}
+
+bool readFile(const std::filesystem::path& file, std::string& text, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file.string() + ": cannot be read";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return true;
+}
+
+std::string displayName(const std::filesystem::path& file) {
+    std::error_code ec;
+    auto rel = std::filesystem::relative(file, Paths::content().parent_path(), ec);
+    return !ec && !rel.empty() && rel.native()[0] != '.' ? rel.string() : file.string();
+}
+
+}  // namespace
+
+bool SceneFiles::loadText(const std::string& fileName, const std::string& text, LoadedScene& out, std::string& error) {
+    Json doc;
+    if (!parse(fileName, text, doc, error)) return false;
+    SceneBuilder b;
+    b.file = fileName;
+    if (!b.build(doc, out)) {
+        error = b.error;
+        out.roots.clear();
+        return false;
+    }
+    return true;
+}
+
+bool SceneFiles::load(const std::filesystem::path& file, LoadedScene& out, std::string& error) {
+    std::string text;
+    if (!readFile(file, text, error)) return false;
+    return loadText(displayName(file), text, out, error);
+}
+
+// --- templates ---
+
+namespace {
+struct TemplateStore {
+    std::map<std::string, std::unique_ptr<GameObject>> loaded;
+    std::set<std::string> loading;
+};
+TemplateStore& templates() {
+    static TemplateStore s;
+    return s;
+}
+}  // namespace
+
+const GameObject* Templates::get(const std::string& name, std::string& error) {
+    auto& store = templates();
+    if (auto it = store.loaded.find(name); it != store.loaded.end()) return it->second.get();
+    if (store.loading.count(name)) {
+        error = "template '" + name + "' contains itself";
+        return nullptr;
+    }
+    auto file = Paths::content() / "templates" / (name + ".json");
+    if (!std::filesystem::exists(file)) {
+        error = "no template '" + name + "' (" + displayName(file) + " does not exist)";
+        return nullptr;
+    }
+    std::string text;
+    if (!readFile(file, text, error)) return nullptr;
+    Json doc;
+    if (!parse(displayName(file), text, doc, error)) return nullptr;
+    store.loading.insert(name);
+    SceneBuilder b;
+    b.file = displayName(file);
+    b.forTemplate = true;
+    LoadedScene scene;
+    bool ok = b.build(doc, scene);
+    store.loading.erase(name);
+    if (!ok) {
+        error = b.error;
+        return nullptr;
+    }
+    if (scene.roots.size() != 1) {
+        error = b.file + ": /objects: a template holds exactly one top object";
+        return nullptr;
+    }
+    GameObject* root = scene.roots[0].get();
+    store.loaded[name] = std::move(scene.roots[0]);
+    return root;
+}
+
+const GameObject* Templates::get(const std::string& name) {
+    std::string error;
+    return get(name, error);
+}
+
+void Templates::clear() { templates().loaded.clear(); }
+
+}  // namespace mb

@@ -1,0 +1,243 @@
+#include "platform/scene/scene_manager.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/core/paths.h"
+#include "platform/core/world.h"
+#include "platform/scene/scene_file.h"
+
+namespace mb {
+namespace {
+
+struct BackgroundLoad {
+    std::shared_ptr<AsyncLoad> handle;
+    int stage = 0;
+    std::string text;
+    LoadedScene built;
+};
+
+struct State {
+    std::vector<std::string> buildList;
+    bool buildListRead = false;
+    std::string activeName;
+    int activeIndex = -1;
+    std::string skybox;
+    std::string pendingLoad;  // a synchronous load asked for during a frame
+    bool hasPendingLoad = false;
+    std::vector<BackgroundLoad> background;
+    bool inFrame = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+std::filesystem::path sceneFile(const std::string& name) { return Paths::content() / "scenes" / (name + ".json"); }
+
+bool ensureBuildList() {
+    auto& s = state();
+    if (s.buildListRead) return true;
+    std::string error;
+    if (!Scenes::readBuildList(error)) {
+        mb::log(error);
+        return false;
+    }
+    return true;
+}
+
+bool knownScene(const std::string& name) {
+    if (!ensureBuildList()) return false;
+    if (Scenes::indexOf(name) >= 0) return true;
+    mb::log("Scene '" + name + "' couldn't be loaded because it is not in the build list (content/build.json)");
+    return false;
+}
+
+void activate(const std::string& name, LoadedScene& scene) {
+    auto& s = state();
+    World::destroyAll();
+    s.activeName = name;
+    s.activeIndex = Scenes::indexOf(name);
+    s.skybox = scene.skybox;
+    // Every object is created and enabled before any of them starts.
+    for (auto& root : scene.roots) World::adopt(std::move(root));
+    scene.roots.clear();
+    World::runStarts();
+}
+
+bool loadNow(const std::string& name) {
+    LoadedScene scene;
+    std::string error;
+    if (!SceneFiles::load(sceneFile(name), scene, error)) {
+        mb::log(error);
+        return false;
+    }
+    activate(name, scene);
+    return true;
+}
+
+std::string nameAt(int index) {
+    if (!ensureBuildList()) return {};
+    auto& list = state().buildList;
+    return index >= 0 && index < int(list.size()) ? list[size_t(index)] : std::string();
+}
+
+}  // namespace
+
+bool Scenes::readBuildList(std::string& error) {
+    auto& s = state();
+    auto file = Paths::content() / "build.json";
+    std::ifstream in(file);
+    if (!in) {
+        error = file.string() + ": cannot be read";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        error = file.string() + ": " + e.what();
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+        error = file.string() + ": /scenes: expected an array of scene names";
+        return false;
+    }
+    std::vector<std::string> list;
+    for (size_t i = 0; i < doc["scenes"].size(); ++i) {
+        if (!doc["scenes"][i].is_string()) {
+            error = file.string() + ": /scenes/" + std::to_string(i) + ": expected a scene name";
+            return false;
+        }
+        list.push_back(doc["scenes"][i].get<std::string>());
+    }
+    s.buildList = std::move(list);
+    s.buildListRead = true;
+    return true;
+}
+
+const std::vector<std::string>& Scenes::buildList() {
+    ensureBuildList();
+    return state().buildList;
+}
+
+int Scenes::indexOf(const std::string& name) {
+    auto& list = state().buildList;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == name) return int(i);
+    return -1;
+}
+
+bool Scenes::load(const std::string& name) {
+    if (!knownScene(name)) return false;
+    auto& s = state();
+    if (s.inFrame) {
+        // Not in the middle of a frame: the objects calling this are still running.
+        s.pendingLoad = name;
+        s.hasPendingLoad = true;
+        return true;
+    }
+    return loadNow(name);
+}
+
+bool Scenes::load(int buildIndex) {
+    std::string name = nameAt(buildIndex);
+    if (name.empty()) {
+        mb::log("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build list has " +
+                std::to_string(state().buildList.size()) + " scenes");
+        return false;
+    }
+    return load(name);
+}
+
+std::shared_ptr<AsyncLoad> Scenes::loadAsync(const std::string& name) {
+    auto handle = std::make_shared<AsyncLoad>();
+    handle->scene = name;
+    if (!knownScene(name)) {
+        handle->failed = true;
+        handle->isDone = true;
+        return handle;
+    }
+    state().background.push_back(BackgroundLoad{handle, 0, {}, {}});
+    return handle;
+}
+
+std::shared_ptr<AsyncLoad> Scenes::loadAsync(int buildIndex) {
+    std::string name = nameAt(buildIndex);
+    if (name.empty()) {
+        mb::log("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded");
+        auto handle = std::make_shared<AsyncLoad>();
+        handle->failed = handle->isDone = true;
+        return handle;
+    }
+    return loadAsync(name);
+}
+
+const std::string& Scenes::activeName() { return state().activeName; }
+int Scenes::activeIndex() { return state().activeIndex; }
+const std::string& Scenes::skybox() { return state().skybox; }
+
+void Scenes::beginFrame() { state().inFrame = true; }
+
+void Scenes::endOfFrame() {
+    auto& s = state();
+    s.inFrame = false;
+    // Background loads advance one stage a frame: read (0.3), build (0.9), activate (1).
+    for (size_t i = 0; i < s.background.size();) {
+        BackgroundLoad& b = s.background[i];
+        AsyncLoad& h = *b.handle;
+        bool finished = false;
+        if (b.stage == 0) {
+            std::ifstream in(sceneFile(h.scene), std::ios::binary);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            b.text = ss.str();
+            h.progress = 0.3f;
+            b.stage = 1;
+        } else if (b.stage == 1) {
+            std::string error;
+            if (!SceneFiles::loadText("content/scenes/" + h.scene + ".json", b.text, b.built, error)) {
+                mb::log(error);
+                h.failed = true;
+                h.isDone = true;
+                finished = true;
+            } else {
+                h.progress = 0.9f;
+                b.stage = 2;
+            }
+        } else if (h.allowSceneActivation) {
+            BackgroundLoad done = std::move(b);
+            s.background.erase(s.background.begin() + long(i));
+            activate(done.handle->scene, done.built);
+            done.handle->progress = 1.0f;
+            done.handle->isDone = true;
+            continue;
+        }
+        if (finished)
+            s.background.erase(s.background.begin() + long(i));
+        else
+            ++i;
+    }
+    if (s.hasPendingLoad) {
+        s.hasPendingLoad = false;
+        loadNow(s.pendingLoad);
+    }
+}
+
+void Scenes::unload() {
+    auto& s = state();
+    World::destroyAll();
+    s.activeName.clear();
+    s.activeIndex = -1;
+    s.skybox.clear();
+    s.background.clear();
+    s.hasPendingLoad = false;
+}
+
+}  // namespace mb

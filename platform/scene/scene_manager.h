@@ -1,0 +1,46 @@
+#pragma once
+// The build list and scene loading. One scene is loaded at a time.
+//
+// The build list is content/build.json: {"scenes": ["Startup", "Wix03MainMenu", ...]}; a
+// scene's file is content/scenes/NAME.json.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mb {
+
+// A background load: progress rises to 0.9 while the scene is read and built, and stays there
+// while activation is held back; once allowed, the scene replaces the current one and isDone.
+struct AsyncLoad {
+    std::string scene;
+    float progress = 0;
+    bool allowSceneActivation = true;
+    bool isDone = false;
+    bool failed = false;
+};
+
+struct Scenes {
+    static bool readBuildList(std::string& error);
+    static const std::vector<std::string>& buildList();
+    // The build position of a scene name, or -1.
+    static int indexOf(const std::string& name);
+
+    // The game's synchronous load: during a frame it happens at the end of that frame; outside
+    // a frame at once. Old objects are destroyed, the new ones created, enabled and started
+    // before the new scene's first frame. An unknown scene logs an error and changes nothing.
+    static bool load(const std::string& name);
+    static bool load(int buildIndex);
+    static std::shared_ptr<AsyncLoad> loadAsync(const std::string& name);
+    static std::shared_ptr<AsyncLoad> loadAsync(int buildIndex);
+
+    static const std::string& activeName();
+    static int activeIndex();
+    static const std::string& skybox();
+
+    // The engine's side: a frame begins; pending loads are carried out at its end.
+    static void beginFrame();
+    static void endOfFrame();
+    static void unload();
+};
+
+}  // namespace mb

@@ -1,0 +1,245 @@
+#include "platform/store/settings_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <system_error>
+
+#include "platform/core/log.h"
+
+namespace mb {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Store {
+    std::map<std::string, int32_t> values;
+    fs::path file;  // empty until open(): the store then lives in memory only
+    std::string lastWriteError;
+};
+
+Store& store() {
+    static Store* s = new Store;
+    return *s;
+}
+
+std::string errnoText() { return std::strerror(errno); }
+
+// The whole file, or nullopt with `error` set. A missing file reads as empty, not as an error.
+std::optional<std::string> readFile(const fs::path& file, std::string& error) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // No file, or not even a folder for it: nothing has been stored there yet.
+        if (errno == ENOENT || errno == ENOTDIR) return std::string();
+        error = "cannot be read: " + errnoText();
+        return std::nullopt;
+    }
+    std::string text;
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            text.append(buf, static_cast<size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            error = "cannot be read: " + errnoText();
+            ::close(fd);
+            return std::nullopt;
+        }
+    }
+    ::close(fd);
+    return text;
+}
+
+// nlohmann's messages start with "[json.exception.parse_error.101] parse error at line 1, ...";
+// the reader of our log wants only the place and the reason.
+std::string describeParseError(const json::exception& e) {
+    std::string what = e.what();
+    if (auto close = what.find("] "); what.rfind("[json.exception.", 0) == 0 && close != std::string::npos)
+        what.erase(0, close + 2);
+    if (what.rfind("parse error at ", 0) == 0) what.erase(0, std::strlen("parse error at "));
+    return what;
+}
+
+// Fills `values` from the file's text, or returns what is wrong with it.
+std::optional<std::string> parseStore(const std::string& text, std::map<std::string, int32_t>& values) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::exception& e) {
+        return describeParseError(e);
+    }
+    if (!doc.is_object()) return std::string("expected an object of keys to integers, found ") + doc.type_name();
+    for (const auto& [key, value] : doc.items()) {
+        if (!value.is_number_integer())
+            return "key \"" + key + "\": expected an integer, found " + value.type_name();
+        bool fits = value.is_number_unsigned()
+                        ? value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
+                        : value.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                              value.get<int64_t>() <= std::numeric_limits<int32_t>::max();
+        if (!fits) return "key \"" + key + "\": " + value.dump() + " does not fit in 32 bits";
+        values[key] = static_cast<int32_t>(value.get<int64_t>());
+    }
+    return std::nullopt;
+}
+
+// Renames a bad file out of the way under a name that says when, and returns that name.
+std::optional<fs::path> keepAside(const fs::path& file, std::string& error) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    fs::path base = file;
+    base += std::string(".corrupt-") + stamp;
+    fs::path aside = base;
+    for (int n = 2; fs::symlink_status(aside).type() != fs::file_type::not_found; ++n) {
+        aside = base;
+        aside += "-" + std::to_string(n);
+    }
+    if (::rename(file.c_str(), aside.c_str()) != 0) {
+        error = errnoText();
+        return std::nullopt;
+    }
+    return aside;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Replaces `file` with `text` so that a crash at any moment leaves either the old file or the
+// new one: the text goes to a temporary file that reaches the disk before it takes the name,
+// and the folder is synced so that the rename itself survives a power cut.
+std::optional<std::string> replaceFile(const fs::path& file, const std::string& text) {
+    fs::path dir = file.parent_path();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return "cannot create " + dir.string() + ": " + ec.message();
+
+    fs::path tmp = file;
+    tmp += ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot create " + tmp.string() + ": " + errnoText();
+    if (!writeAll(fd, text) || ::fsync(fd) != 0) {
+        std::string why = "cannot write " + tmp.string() + ": " + errnoText();
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return why;
+    }
+    if (::close(fd) != 0) {
+        std::string why = "cannot write " + tmp.string() + ": " + errnoText();
+        ::unlink(tmp.c_str());
+        return why;
+    }
+    if (::rename(tmp.c_str(), file.c_str()) != 0) {
+        std::string why = "cannot rename " + tmp.string() + " to " + file.string() + ": " + errnoText();
+        ::unlink(tmp.c_str());
+        return why;
+    }
+    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return "cannot open " + dir.string() + " to sync it: " + errnoText();
+    int synced = ::fsync(dirFd);
+    std::string why = synced != 0 ? "cannot sync " + dir.string() + ": " + errnoText() : std::string();
+    ::close(dirFd);
+    if (synced != 0) return why;
+    return std::nullopt;
+}
+
+void save() {
+    Store& s = store();
+    if (s.file.empty()) return;
+    json doc = json::object();
+    for (const auto& [key, value] : s.values) doc[key] = value;
+    // Keys come from code and scripts; a stray byte that is not UTF-8 must not stop the save.
+    std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    if (auto error = replaceFile(s.file, text)) {
+        // One line per kind of failure, not one per write of a game that keeps writing.
+        if (*error != s.lastWriteError) log("settings: " + *error);
+        s.lastWriteError = *error;
+    } else {
+        s.lastWriteError.clear();
+    }
+}
+
+}  // namespace
+
+void Prefs::open(const fs::path& dataDir) {
+    Store& s = store();
+    s.file = dataDir / "settings.json";
+    s.values.clear();
+    s.lastWriteError.clear();
+
+    std::string problem;
+    std::optional<std::string> text = readFile(s.file, problem);
+    if (text) {
+        if (text->empty() && !fs::exists(s.file)) return;  // a first run: nothing stored yet
+        if (auto parseProblem = parseStore(*text, s.values)) {
+            problem = *parseProblem;
+            s.values.clear();
+        } else {
+            return;
+        }
+    }
+
+    std::string renameError;
+    std::string where = "settings: " + s.file.string() + ": " + problem + "; ";
+    if (auto aside = keepAside(s.file, renameError))
+        log(where + "kept aside as " + aside->filename().string() + ", starting with defaults");
+    else
+        log(where + "could not keep it aside (" + renameError + "), starting with defaults");
+}
+
+void Prefs::close() {
+    Store& s = store();
+    s.file.clear();
+    s.values.clear();
+    s.lastWriteError.clear();
+}
+
+int32_t Prefs::getInt(const std::string& key, int32_t defaultValue) {
+    const auto& values = store().values;
+    auto it = values.find(key);
+    return it != values.end() ? it->second : defaultValue;
+}
+
+void Prefs::setInt(const std::string& key, int32_t value) {
+    store().values[key] = value;
+    save();
+}
+
+bool Prefs::hasKey(const std::string& key) { return store().values.count(key) != 0; }
+
+void Prefs::deleteKey(const std::string& key) {
+    store().values.erase(key);
+    save();
+}
+
+void Prefs::deleteAll() {
+    store().values.clear();
+    save();
+}
+
+const std::map<std::string, int32_t>& Prefs::all() { return store().values; }
+
+fs::path Prefs::file() { return store().file; }
+
+}  // namespace mb

@@ -1,0 +1,266 @@
+#include "platform/store/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "platform/core/log.h"
+
+namespace mb {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeText(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
+
+std::vector<fs::path> filesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+    return found;
+}
+
+class SettingsStoreTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = testing::TempDir() + "mb_prefs_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        file_ = dir_ / "settings.json";
+        Log::setEcho(false);
+        Log::clearRecorded();
+    }
+    void TearDown() override {
+        Prefs::close();
+        fs::remove_all(dir_);
+    }
+    fs::path dir_;
+    fs::path file_;
+};
+
+TEST_F(SettingsStoreTest, ValuesSurviveAReopen) {
+    Prefs::open(dir_);
+    EXPECT_EQ(Prefs::file(), file_);
+    Prefs::setInt("Tank1", 4);
+    Prefs::setInt("LevelOpen", 2);
+    Prefs::setInt("lowest", INT32_MIN);
+    Prefs::setInt("highest", INT32_MAX);
+    Prefs::setInt("Tank1", 5);
+    Prefs::setInt("gone", 1);
+    Prefs::deleteKey("gone");
+
+    Prefs::open(dir_);
+    const std::map<std::string, int32_t> expected = {
+        {"Tank1", 5}, {"LevelOpen", 2}, {"lowest", INT32_MIN}, {"highest", INT32_MAX}};
+    EXPECT_EQ(Prefs::all(), expected);
+    EXPECT_FALSE(Prefs::hasKey("gone"));
+    // The file is plain JSON that a person can read and fix.
+    EXPECT_EQ(nlohmann::json::parse(readAll(file_)), nlohmann::json(expected));
+    EXPECT_FALSE(fs::exists(dir_ / "settings.json.tmp"));
+    EXPECT_TRUE(Log::recorded().empty());
+}
+
+TEST_F(SettingsStoreTest, MissingKeysReadAsTheCallersDefault) {
+    Prefs::open(dir_);
+    EXPECT_EQ(Prefs::getInt("Tank2"), 0);
+    EXPECT_EQ(Prefs::getInt("Tank2", 7), 7);
+    EXPECT_FALSE(Prefs::hasKey("Tank2"));
+    Prefs::setInt("Tank2", 0);
+    EXPECT_TRUE(Prefs::hasKey("Tank2"));
+    EXPECT_EQ(Prefs::getInt("Tank2", 7), 0);
+}
+
+TEST_F(SettingsStoreTest, DeleteAllEmptiesTheFileToo) {
+    Prefs::open(dir_);
+    Prefs::setInt("a", 1);
+    Prefs::setInt("b", 2);
+    Prefs::deleteAll();
+    EXPECT_TRUE(Prefs::all().empty());
+    Prefs::open(dir_);
+    EXPECT_TRUE(Prefs::all().empty());
+}
+
+TEST_F(SettingsStoreTest, AFreshFolderIsCreatedOnTheFirstWrite) {
+    fs::path fresh = dir_ / "not" / "yet";
+    Prefs::open(fresh);
+    EXPECT_TRUE(Prefs::all().empty());
+    EXPECT_FALSE(fs::exists(fresh));
+    Prefs::setInt("Robot", 1);
+    Prefs::open(fresh);
+    EXPECT_EQ(Prefs::getInt("Robot"), 1);
+    EXPECT_TRUE(Log::recorded().empty());
+}
+
+TEST_F(SettingsStoreTest, WithoutOpenTheStoreStaysInMemory) {
+    Prefs::close();
+    Prefs::setInt("Player", 3);
+    EXPECT_EQ(Prefs::getInt("Player"), 3);
+    EXPECT_TRUE(Prefs::file().empty());
+    EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(SettingsStoreTest, AFailedWriteIsLoggedOnceAndTheValueKept) {
+    // A regular file where the data folder should be: no write can succeed.
+    writeText(dir_ / "blocked", "");
+    Prefs::open(dir_ / "blocked");
+    Prefs::setInt("a", 1);
+    Prefs::setInt("a", 2);
+    Prefs::setInt("b", 3);
+    ASSERT_EQ(Log::recorded().size(), 1u);
+    EXPECT_NE(Log::recorded()[0].find("settings: cannot create"), std::string::npos) << Log::recorded()[0];
+    EXPECT_EQ(Prefs::getInt("a"), 2);
+}
+
+struct CorruptCase {
+    const char* name;
+    const char* content;
+    const char* problem;  // part of the logged reason
+};
+
+void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
+
+class CorruptSettings : public SettingsStoreTest, public testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(CorruptSettings, AreKeptAsideAndTheGameStartsWithDefaults) {
+    const CorruptCase& c = GetParam();
+    writeText(file_, c.content);
+    Prefs::open(dir_);
+
+    EXPECT_TRUE(Prefs::all().empty());
+    ASSERT_EQ(Log::recorded().size(), 1u);
+    const std::string& line = Log::recorded()[0];
+    EXPECT_EQ(line.rfind("settings: " + file_.string() + ": ", 0), 0u) << line;
+    EXPECT_NE(line.find(c.problem), std::string::npos) << line;
+    EXPECT_NE(line.find("; kept aside as settings.json.corrupt-"), std::string::npos) << line;
+    EXPECT_NE(line.find(", starting with defaults"), std::string::npos) << line;
+
+    // The bad file is kept, untouched, for whoever wants to see what went wrong.
+    auto aside = filesStartingWith(dir_, "settings.json.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_NE(line.find(aside[0].filename().string()), std::string::npos) << line;
+    EXPECT_EQ(readAll(aside[0]), c.content);
+    EXPECT_FALSE(fs::exists(file_));
+
+    // And the store works normally afterwards.
+    Prefs::setInt("Tank1", 2);
+    Prefs::open(dir_);
+    EXPECT_EQ(Prefs::getInt("Tank1"), 2);
+    EXPECT_EQ(Log::recorded().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, CorruptSettings,
+    testing::Values(CorruptCase{"SyntaxError", "{\"Tank1\": 3,, }", "line 1, column 13: syntax error"},
+                    CorruptCase{"Truncated", "{\"Tank1\": 3", "unexpected end of input"},
+                    CorruptCase{"Empty", "", "unexpected end of input"},
+                    CorruptCase{"NotAnObject", "[1, 2, 3]", "expected an object"},
+                    CorruptCase{"TextValue", "{\"Tank1\": \"three\"}", "key \"Tank1\": expected an integer, found string"},
+                    CorruptCase{"FloatValue", "{\"Tank1\": 1.5}", "key \"Tank1\": expected an integer, found number"},
+                    CorruptCase{"NestedValue", "{\"Tank1\": {\"x\": 1}}", "expected an integer, found object"},
+                    CorruptCase{"AboveInt32", "{\"a\": 1, \"big\": 2147483648}", "key \"big\": 2147483648 does not fit in 32 bits"},
+                    CorruptCase{"BelowInt32", "{\"small\": -2147483649}", "key \"small\": -2147483649 does not fit in 32 bits"},
+                    CorruptCase{"HugeUnsigned", "{\"u\": 18446744073709551615}", "does not fit in 32 bits"}),
+    [](const testing::TestParamInfo<CorruptCase>& info) { return info.param.name; });
+
+TEST_F(SettingsStoreTest, AnUnreadableFileIsKeptAsideToo) {
+    fs::create_directory(file_);  // reading a folder fails even for root
+    Prefs::open(dir_);
+    ASSERT_EQ(Log::recorded().size(), 1u);
+    EXPECT_NE(Log::recorded()[0].find("cannot be read"), std::string::npos) << Log::recorded()[0];
+    EXPECT_EQ(filesStartingWith(dir_, "settings.json.corrupt-").size(), 1u);
+    Prefs::setInt("a", 1);
+    Prefs::open(dir_);
+    EXPECT_EQ(Prefs::getInt("a"), 1);
+}
+
+TEST_F(SettingsStoreTest, RepeatedCorruptionNeverOverwritesAnEarlierCopy) {
+    writeText(file_, "first bad");
+    Prefs::open(dir_);
+    writeText(file_, "second bad");
+    Prefs::open(dir_);
+    auto aside = filesStartingWith(dir_, "settings.json.corrupt-");
+    ASSERT_EQ(aside.size(), 2u);
+    std::multiset<std::string> contents{readAll(aside[0]), readAll(aside[1])};
+    EXPECT_EQ(contents, (std::multiset<std::string>{"first bad", "second bad"}));
+}
+
+// A writer killed at any moment leaves the old file or the new one, never a torn one, and
+// never loses a write that had returned. The child counts up in two keys, one write each,
+// and reports every counter it finished through a pipe; the parent kills it at a random
+// moment, then checks what a restarted game would read.
+TEST_F(SettingsStoreTest, AKilledWriterLeavesTheLastOrTheNextState) {
+    Prefs::open(dir_);
+    // Bulk, so that a file written in place would be caught half written.
+    for (int i = 0; i < 200; ++i) Prefs::setInt("filler" + std::to_string(i), i * 1000);
+    const size_t keyCount = 202;
+
+    std::random_device device;
+    unsigned seed = device();
+    SCOPED_TRACE(testing::Message() << "delay seed " << seed);
+    std::mt19937 rng(seed);
+
+    int32_t lastReported = 0;
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            Prefs::open(dir_);
+            int32_t counter = Prefs::getInt("counter");
+            for (;;) {
+                ++counter;
+                Prefs::setInt("counter", counter);
+                Prefs::setInt("check", counter);
+                if (write(fds[1], &counter, sizeof counter) != sizeof counter) _exit(1);
+            }
+        }
+        close(fds[1]);
+        // Let the child get into its loop, then strike somewhere inside a write.
+        int32_t reported = 0;
+        ASSERT_EQ(read(fds[0], &reported, sizeof reported), static_cast<ssize_t>(sizeof reported));
+        usleep(std::uniform_int_distribution<int>(0, 3000)(rng));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child exited on its own with " << status;
+        for (int32_t value; read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value);)
+            reported = value;
+        close(fds[0]);
+
+        Log::clearRecorded();
+        Prefs::open(dir_);
+        ASSERT_TRUE(Log::recorded().empty()) << Log::recorded()[0];
+        int32_t counter = Prefs::getInt("counter");
+        int32_t check = Prefs::getInt("check");
+        // The counter write after the last report may or may not have landed.
+        EXPECT_GE(counter, reported);
+        EXPECT_LE(counter, reported + 1);
+        EXPECT_TRUE(check == counter || check == counter - 1) << check << " with counter " << counter;
+        EXPECT_GT(reported, lastReported);
+        EXPECT_EQ(Prefs::all().size(), keyCount);
+        EXPECT_EQ(Prefs::getInt("filler199"), 199000);
+        lastReported = reported;
+    }
+    EXPECT_TRUE(filesStartingWith(dir_, "settings.json.corrupt-").empty());
+}
+
+}  // namespace
+}  // namespace mb
