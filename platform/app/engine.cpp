@@ -1,6 +1,7 @@
 #include "platform/app/engine.h"
 
 #include "platform/app/application.h"
+#include "platform/audio/mixer.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
@@ -23,6 +24,8 @@ bool Engine::start(const EngineOptions& options, std::string& error) {
     Log::openFile(Paths::data() / "morphbot.log");
     Prefs::open(Paths::data());
     Random::seed(options.seed);
+    // Headless runs never touch a sound device; the mixer still keeps exact state.
+    Mixer::main().openDevice(!options.headless);
     if (!std::filesystem::is_directory(Paths::content())) {
         error = "content folder not found: " + Paths::content().string() + " (pass --content DIR)";
         return false;
@@ -34,11 +37,18 @@ void Engine::frame(double unscaledDt) {
     Scenes::beginFrame();
     World::runFrame(unscaledDt);
     Scenes::endOfFrame();
+    Mixer::main().update(unscaledDt, listenerPosition_, listenerRotation_);
+}
+
+void Engine::setListener(Vec3 position, Quat rotation) {
+    listenerPosition_ = position;
+    listenerRotation_ = rotation;
 }
 
 void Engine::shutdown() {
     Scenes::unload();
     World::reset();
+    Mixer::main().closeDevice();
     Log::closeFile();
 }
 

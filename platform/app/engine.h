@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/math/vec.h"
+
 namespace mb {
 
 struct EngineOptions {
@@ -21,6 +23,12 @@ struct Engine {
     // destruction, then any scene change asked for during the frame.
     static void frame(double unscaledDt);
     static void shutdown();
+    // Where sound is heard from (the main camera), for positional sound.
+    static void setListener(Vec3 position, Quat rotation);
+
+private:
+    static inline Vec3 listenerPosition_;
+    static inline Quat listenerRotation_;
 };
 
 }  // namespace mb
