@@ -1,0 +1,9 @@
+#include "control/lookat.h"
+
+#include "platform/reflect/class_builder.h"
+
+void Lookat::update() {
+    if (player) gameObject()->lookAt(player->position());
+}
+
+MB_REGISTER(Lookat) { c.field("player", &Lookat::player); }

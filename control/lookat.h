@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/core/component.h"
+
+// Keeps its object turned toward the player.
+class Lookat : public mb::Component {
+    MB_CLASS(Lookat, mb::Component)
+public:
+    mb::Ref<mb::GameObject> player;
+
+    void update() override;
+};
