@@ -1,0 +1,1530 @@
+#include "platform/physics/physics_world.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/physics/character_mover.h"
+
+namespace mb {
+namespace {
+
+btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion bt(Quat q) {
+    btQuaternion r(q.x, q.y, q.z, q.w);
+    btScalar len = r.length();
+    return len > 1e-6f ? r / len : btQuaternion::getIdentity();
+}
+Quat quat(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+btTransform bt(Vec3 p, Quat q) { return btTransform(bt(q), bt(p)); }
+
+// Very long rays lose all precision in single floats; nothing in a level is this far away.
+constexpr float kLongestRay = 20000.0f;
+// Sleep sooner than Bullet's defaults would, later than a jittery pile would like.
+constexpr float kSleepLinear = 0.25f;
+constexpr float kSleepAngular = 0.25f;
+
+}  // namespace
+
+struct BodyRec;
+struct ColliderRec;
+
+// What the broad phase, the narrow phase and the queries need to know about a Bullet object.
+struct ObjInfo {
+    BodyRec* body = nullptr;          // set on a body's own object
+    ColliderRec* collider = nullptr;  // set on a collider's own object
+    std::uint32_t layerBits = 0;      // layers of its solid shapes (of its own shape if a trigger)
+    std::uint32_t collideBits = 0;    // layers those may collide with
+    std::uint32_t owner = 0;          // shared by everything moving with one body or character
+    bool trigger = false;
+    bool movable = false;             // a body (of any kind) or a character
+    bool dynamic = false;             // a body driven by the simulation
+};
+
+struct MeshEntry {
+    std::shared_ptr<const TriangleMesh> source;
+    TriangleMesh clean;  // only the triangles whose indices are valid
+    std::unique_ptr<btTriangleIndexVertexArray> arrays;
+    std::unique_ptr<btBvhTriangleMeshShape> shape;
+    Vec3 localMin, localMax;
+    int users = 0;
+};
+
+struct CharacterRec {
+    CharacterDesc desc;
+    Vec3 position;
+    bool grounded = false;
+    std::uint32_t flags = 0;
+    Vec3 moved;     // since the last step
+    Vec3 velocity;  // over the last step
+};
+
+struct ColliderRec {
+    ColliderId id = 0;
+    ColliderDesc desc;
+    bool enabled = true;
+    BodyId body = 0;
+    btTransform pose;  // of the collider's frame: world when static, body-object-local when attached
+    std::unique_ptr<btCollisionShape> shape;
+    MeshEntry* mesh = nullptr;
+    std::unique_ptr<btCollisionObject> object;  // static solids, triggers and characters
+    bool inWorld = false;
+    int childIndex = -1;  // in the body's compound, for attached solids
+    std::unique_ptr<CharacterRec> character;
+    ObjInfo info;
+    const PhysicsWorld::Impl* world = nullptr;
+
+    btTransform shapeOffset() const { return btTransform(btQuaternion::getIdentity(), bt(desc.center)); }
+    bool solidChild() const { return body && enabled && !desc.isTrigger; }
+};
+
+struct BodyRec {
+    BodyId id = 0;
+    BodyDesc desc;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rigid;
+    std::vector<ColliderRec*> children;  // compound child index -> collider
+    std::vector<ColliderId> attached;    // every attached collider, by id
+    btVector3 com{0, 0, 0};              // centre of mass in the object's frame
+    btVector3 inertia{1, 1, 1};
+    btVector3 velocityBefore{0, 0, 0};
+    ObjInfo info;
+
+    btTransform objectPose() const {
+        return rigid->getWorldTransform() * btTransform(btQuaternion::getIdentity(), -com);
+    }
+    btTransform bodyPoseFor(const btTransform& objectPose) const {
+        return objectPose * btTransform(btQuaternion::getIdentity(), com);
+    }
+};
+
+// One pair of touching colliders after a step.
+struct Touch {
+    ColliderId a = 0, b = 0;
+    BodyId bodyA = 0, bodyB = 0;
+    bool trigger = false;
+    Vec3 point, normal, relativeVelocity;
+};
+
+namespace {
+
+bool childPairAllowed(const btCollisionShape* a, const btCollisionShape* b);
+
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* a = static_cast<const ObjInfo*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        auto* b = static_cast<const ObjInfo*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        if (!a || !b) return true;  // query objects
+        if ((a->layerBits & b->collideBits) == 0) return false;
+        if (a->owner && a->owner == b->owner) return false;
+        if (!a->trigger && !b->trigger) return a->dynamic || b->dynamic;
+        return a->movable || b->movable;
+    }
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+
+    std::uint32_t collideMasks[kLayerCount];
+    std::vector<std::unique_ptr<BodyRec>> bodies;        // by id - 1
+    std::vector<std::unique_ptr<ColliderRec>> colliders;  // by id - 1
+    std::map<const TriangleMesh*, std::unique_ptr<MeshEntry>> meshes;
+    std::vector<Touch> touching;
+    std::vector<ContactEvent> events;
+    float dampingDt = 0.02f;
+
+    Impl() {
+        for (auto& m : collideMasks) m = kAllLayers;
+        world.setGravity(btVector3(0, -9.81f, 0));
+        // Static level geometry is large; only moving things need their boxes refreshed.
+        world.setForceUpdateAllAabbs(false);
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        gCompoundChildShapePairCallback = &childPairAllowed;
+    }
+
+    ~Impl() {
+        for (auto& c : colliders)
+            if (c && c->inWorld) world.removeCollisionObject(c->object.get());
+        for (auto& b : bodies)
+            if (b) world.removeRigidBody(b->rigid.get());
+    }
+
+    bool layersCollide(int a, int b) const { return (collideMasks[a] >> b) & 1u; }
+
+    BodyRec& body(BodyId id) const {
+        if (id == 0 || id > bodies.size() || !bodies[id - 1])
+            throw std::invalid_argument("physics: no body " + std::to_string(id));
+        return *bodies[id - 1];
+    }
+    BodyRec* findBody(BodyId id) const {
+        return id && id <= bodies.size() ? bodies[id - 1].get() : nullptr;
+    }
+    ColliderRec& collider(ColliderId id) const {
+        if (id == 0 || id > colliders.size() || !colliders[id - 1])
+            throw std::invalid_argument("physics: no collider " + std::to_string(id));
+        return *colliders[id - 1];
+    }
+    ColliderRec* findCollider(ColliderId id) const {
+        return id && id <= colliders.size() ? colliders[id - 1].get() : nullptr;
+    }
+    ColliderRec& character(ColliderId id) const {
+        ColliderRec& c = collider(id);
+        if (!c.character) throw std::invalid_argument("physics: collider " + std::to_string(id) + " is no character");
+        return c;
+    }
+
+    // --- meshes ---
+
+    MeshEntry* meshFor(const std::shared_ptr<const TriangleMesh>& mesh) {
+        auto it = meshes.find(mesh.get());
+        if (it != meshes.end()) {
+            ++it->second->users;
+            return it->second.get();
+        }
+        auto e = std::make_unique<MeshEntry>();
+        e->source = mesh;
+        e->clean.vertices = mesh->vertices;
+        std::uint32_t n = std::uint32_t(mesh->vertices.size());
+        for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+            std::uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
+            if (a < n && b < n && c < n) e->clean.indices.insert(e->clean.indices.end(), {a, b, c});
+        }
+        if (e->clean.indices.size() != mesh->indices.size() - mesh->indices.size() % 3 ||
+            mesh->indices.size() % 3)
+            log("physics: mesh collider has triangles with bad vertex indices; they are left out");
+        Vec3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
+        for (Vec3 v : e->clean.vertices) {
+            lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+            hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+        }
+        e->localMin = e->clean.vertices.empty() ? Vec3{} : lo;
+        e->localMax = e->clean.vertices.empty() ? Vec3{} : hi;
+        if (!e->clean.indices.empty()) {
+            btIndexedMesh part;
+            part.m_numTriangles = int(e->clean.indices.size() / 3);
+            part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(e->clean.indices.data());
+            part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
+            part.m_numVertices = int(e->clean.vertices.size());
+            part.m_vertexBase = reinterpret_cast<const unsigned char*>(e->clean.vertices.data());
+            part.m_vertexStride = sizeof(Vec3);
+            part.m_indexType = PHY_INTEGER;
+            part.m_vertexType = PHY_FLOAT;
+            e->arrays = std::make_unique<btTriangleIndexVertexArray>();
+            e->arrays->addIndexedMesh(part, PHY_INTEGER);
+            e->shape = std::make_unique<btBvhTriangleMeshShape>(e->arrays.get(), true);
+        }
+        e->users = 1;
+        MeshEntry* raw = e.get();
+        meshes.emplace(mesh.get(), std::move(e));
+        return raw;
+    }
+
+    void releaseMesh(MeshEntry* e) {
+        if (!e || --e->users > 0) return;
+        meshes.erase(e->source.get());
+    }
+
+    // --- shapes ---
+
+    // The shape of a collider in its own frame (centre offset excluded).
+    void buildShape(ColliderRec& c) {
+        releaseMesh(c.mesh);
+        c.mesh = nullptr;
+        const ColliderDesc& d = c.desc;
+        std::unique_ptr<btCollisionShape> s;
+        switch (d.kind) {
+        case ShapeKind::Box: {
+            btVector3 half = bt(d.size) * 0.5f;
+            half = btVector3(std::max(std::fabs(half.x()), 1e-4f), std::max(std::fabs(half.y()), 1e-4f),
+                             std::max(std::fabs(half.z()), 1e-4f));
+            auto box = std::make_unique<btBoxShape>(half);
+            box->setMargin(std::min(0.04f, 0.2f * half[half.minAxis()]));
+            s = std::move(box);
+            break;
+        }
+        case ShapeKind::Sphere:
+            s = std::make_unique<btSphereShape>(std::max(std::fabs(d.radius), 1e-4f));
+            break;
+        case ShapeKind::Capsule: {
+            float r = std::max(std::fabs(d.radius), 1e-4f);
+            float cylinder = std::max(0.0f, std::fabs(d.height) - 2 * r);
+            if (d.direction == 0) s = std::make_unique<btCapsuleShapeX>(r, cylinder);
+            else if (d.direction == 2) s = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+            else s = std::make_unique<btCapsuleShape>(r, cylinder);
+            break;
+        }
+        case ShapeKind::Mesh: {
+            BodyRec* b = findBody(c.body);
+            bool hull = d.convex || (b && !b->desc.isKinematic && !d.isTrigger);
+            if (!d.mesh || d.mesh->vertices.empty()) {
+                s = std::make_unique<btEmptyShape>();
+            } else if (hull) {
+                auto h = std::make_unique<btConvexHullShape>(&d.mesh->vertices[0].x,
+                                                             int(d.mesh->vertices.size()), int(sizeof(Vec3)));
+                h->setMargin(0.01f);
+                s = std::move(h);
+            } else {
+                c.mesh = meshFor(d.mesh);
+                if (c.mesh->shape)
+                    s = std::make_unique<btScaledBvhTriangleMeshShape>(c.mesh->shape.get(), btVector3(1, 1, 1));
+                else
+                    s = std::make_unique<btEmptyShape>();
+            }
+            break;
+        }
+        }
+        s->setUserPointer(&c);
+        c.shape = std::move(s);
+    }
+
+    // --- filter information ---
+
+    void fillColliderInfo(ColliderRec& c) {
+        ObjInfo& i = c.info;
+        i = {};
+        i.collider = &c;
+        i.layerBits = 1u << c.desc.layer;
+        i.collideBits = collideMasks[c.desc.layer];
+        i.trigger = c.desc.isTrigger;
+        i.movable = c.body != 0 || c.character != nullptr;
+        i.owner = c.body ? c.body : (c.character ? (0x80000000u | c.id) : 0);
+    }
+
+    void fillBodyInfo(BodyRec& b) {
+        ObjInfo& i = b.info;
+        i = {};
+        i.body = &b;
+        for (ColliderRec* c : b.children) {
+            i.layerBits |= 1u << c->desc.layer;
+            i.collideBits |= collideMasks[c->desc.layer];
+        }
+        i.movable = true;
+        i.dynamic = !b.desc.isKinematic;
+        i.owner = b.id;
+    }
+
+    // --- a collider's own object (static solids, triggers, characters) ---
+
+    btTransform worldPoseOf(const ColliderRec& c) const {
+        if (!c.body) return c.pose;
+        return body(c.body).objectPose() * c.pose;
+    }
+
+    // Where the shape itself sits in the world.
+    btTransform shapeFrame(const ColliderRec& c) const {
+        if (c.character)
+            return btTransform(btQuaternion::getIdentity(), bt(c.character->position + c.character->desc.center));
+        return worldPoseOf(c) * c.shapeOffset();
+    }
+
+    void removeOwnObject(ColliderRec& c) {
+        if (c.inWorld) world.removeCollisionObject(c.object.get());
+        c.inWorld = false;
+    }
+
+    // (Re)inserts the collider's own object when it should have one.
+    void placeOwnObject(ColliderRec& c) {
+        removeOwnObject(c);
+        bool own = c.enabled && (!c.body || c.desc.isTrigger || c.character);
+        if (!own) return;
+        fillColliderInfo(c);
+        if (c.character) {
+            if (!c.object) {
+                btRigidBody::btRigidBodyConstructionInfo ci(0, nullptr, c.shape.get());
+                c.object = std::make_unique<btRigidBody>(ci);
+            }
+            auto* rb = static_cast<btRigidBody*>(c.object.get());
+            rb->setCollisionShape(c.shape.get());
+            rb->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+            rb->setActivationState(DISABLE_DEACTIVATION);
+            btTransform t(btQuaternion::getIdentity(), bt(c.character->position + c.character->desc.center));
+            rb->setWorldTransform(t);
+            rb->setInterpolationWorldTransform(t);
+            rb->setUserPointer(&c.info);
+            world.addRigidBody(rb, int(c.info.layerBits), int(c.info.collideBits));
+        } else {
+            if (!c.object) c.object = std::make_unique<btCollisionObject>();
+            btCollisionObject* o = c.object.get();
+            o->setCollisionShape(c.shape.get());
+            int flags = c.desc.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+            flags |= c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+            o->setCollisionFlags(flags);
+            // Triggers riding on a body are always looked at, or a sleeping droid would miss
+            // the player walking into its sensor. Static things count as asleep, so that
+            // sleeping bodies resting on them cost nothing.
+            o->forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+            o->setWorldTransform(worldPoseOf(c) * c.shapeOffset());
+            o->setFriction(std::sqrt(std::max(0.0f, c.desc.friction)));
+            o->setRestitution(std::sqrt(std::max(0.0f, c.desc.bounciness)));
+            o->setUserPointer(&c.info);
+            world.addCollisionObject(o, int(c.info.layerBits), int(c.info.collideBits));
+        }
+        c.inWorld = true;
+    }
+
+    void syncAttachedTriggers(BodyRec& b) {
+        btTransform pose = b.objectPose();
+        for (ColliderId id : b.attached) {
+            ColliderRec& c = collider(id);
+            if (!c.inWorld) continue;
+            c.object->setWorldTransform(pose * c.pose * c.shapeOffset());
+            world.updateSingleAabb(c.object.get());
+        }
+    }
+
+    // --- bodies ---
+
+    struct MassPart {
+        btVector3 centre;
+        btMatrix3x3 basis;
+        float volume;
+        btVector3 inertiaPerMass;  // diagonal, in the part's frame
+    };
+
+    MassPart massPart(const ColliderRec& c) const {
+        btTransform frame = c.pose * c.shapeOffset();
+        MassPart p{frame.getOrigin(), frame.getBasis(), 0, {0, 0, 0}};
+        auto boxPart = [&](btVector3 size) {
+            size = btVector3(std::fabs(size.x()), std::fabs(size.y()), std::fabs(size.z()));
+            p.volume = size.x() * size.y() * size.z();
+            btVector3 sq = size * size;
+            p.inertiaPerMass = btVector3(sq.y() + sq.z(), sq.x() + sq.z(), sq.x() + sq.y()) / 12.0f;
+        };
+        const ColliderDesc& d = c.desc;
+        switch (d.kind) {
+        case ShapeKind::Box: boxPart(bt(d.size)); break;
+        case ShapeKind::Sphere: {
+            float r = std::fabs(d.radius);
+            p.volume = 4.0f / 3.0f * SIMD_PI * r * r * r;
+            p.inertiaPerMass = btVector3(1, 1, 1) * (0.4f * r * r);
+            break;
+        }
+        case ShapeKind::Capsule: {
+            float r = std::fabs(d.radius), h = std::max(std::fabs(d.height), 2 * r);
+            btVector3 size(2 * r, 2 * r, 2 * r);
+            size[d.direction == 0 ? 0 : (d.direction == 2 ? 2 : 1)] = h;
+            boxPart(size);
+            p.volume = SIMD_PI * r * r * (h - 2 * r) + 4.0f / 3.0f * SIMD_PI * r * r * r;
+            break;
+        }
+        case ShapeKind::Mesh: {
+            btVector3 lo(0, 0, 0), hi(0, 0, 0);
+            if (d.mesh && !d.mesh->vertices.empty()) {
+                lo = hi = bt(d.mesh->vertices[0]);
+                for (Vec3 v : d.mesh->vertices) {
+                    lo.setMin(bt(v));
+                    hi.setMax(bt(v));
+                }
+            }
+            boxPart(hi - lo);
+            p.centre = frame * ((lo + hi) * 0.5f);
+            break;
+        }
+        }
+        p.volume = std::max(p.volume, 1e-9f);
+        return p;
+    }
+
+    // Rebuilds the compound, centre of mass and inertia from the attached solid colliders,
+    // keeping the object where it is.
+    void rebuildBody(BodyRec& b) {
+        btTransform object = b.objectPose();
+        world.removeRigidBody(b.rigid.get());
+
+        b.children.clear();
+        for (ColliderId id : b.attached) {
+            ColliderRec& c = collider(id);
+            c.childIndex = -1;
+            if (c.solidChild()) b.children.push_back(&c);
+        }
+
+        std::vector<MassPart> parts;
+        float volume = 0;
+        btVector3 com(0, 0, 0);
+        for (ColliderRec* c : b.children) {
+            parts.push_back(massPart(*c));
+            volume += parts.back().volume;
+            com += parts.back().centre * parts.back().volume;
+        }
+        float mass = std::max(b.desc.mass, 1e-6f);
+        btVector3 inertia = btVector3(1, 1, 1) * (mass / 6.0f);
+        if (!parts.empty()) {
+            com /= volume;
+            inertia.setZero();
+            for (const MassPart& p : parts) {
+                float m = mass * p.volume / volume;
+                btVector3 d = p.centre - com;
+                for (int k = 0; k < 3; ++k) {
+                    float own = 0;
+                    for (int j = 0; j < 3; ++j) own += p.basis[k][j] * p.basis[k][j] * p.inertiaPerMass[j];
+                    inertia[k] += m * own + m * (d.length2() - d[k] * d[k]);
+                }
+            }
+            inertia.setMax(btVector3(1e-6f, 1e-6f, 1e-6f));
+        } else {
+            com.setZero();
+        }
+        b.com = com;
+        b.inertia = inertia;
+
+        while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+        btTransform toCom(btQuaternion::getIdentity(), -com);
+        float friction = 0, bounce = 0;
+        for (ColliderRec* c : b.children) {
+            c->childIndex = b.compound->getNumChildShapes();
+            b.compound->addChildShape(toCom * c->pose * c->shapeOffset(), c->shape.get());
+            friction += c->desc.friction;
+            bounce += c->desc.bounciness;
+        }
+        b.compound->recalculateLocalAabb();
+        // A lone collider centred on the centre of mass is used as it is: the compound around
+        // it would cost a little on every contact of every step.
+        btCollisionShape* shape = b.compound.get();
+        if (b.children.size() == 1) {
+            const btTransform& t = b.compound->getChildTransform(0);
+            if (t.getOrigin().length2() < 1e-12f && t.getBasis() == btMatrix3x3::getIdentity())
+                shape = b.children[0]->shape.get();
+        }
+        b.rigid->setCollisionShape(shape);
+        if (!b.children.empty()) {
+            // Bullet multiplies the two materials of a contact; square roots make that their mean.
+            b.rigid->setFriction(std::sqrt(friction / float(b.children.size())));
+            b.rigid->setRestitution(std::sqrt(bounce / float(b.children.size())));
+        }
+
+        btTransform pose = b.bodyPoseFor(object);
+        b.rigid->setWorldTransform(pose);
+        b.rigid->setInterpolationWorldTransform(pose);
+        applyBodyDesc(b);
+        fillBodyInfo(b);
+        world.addRigidBody(b.rigid.get(), int(b.info.layerBits), int(b.info.collideBits));
+        applyGravityFlag(b);
+        b.rigid->activate(true);
+        syncAttachedTriggers(b);
+    }
+
+    static float bulletDamping(float drag, float dt) {
+        // The game's drag slows by v / (1 + drag dt) each step; Bullet by (1 - d)^dt.
+        if (drag <= 0 || dt <= 0) return 0;
+        return std::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
+    }
+
+    void applyDamping(BodyRec& b) {
+        b.rigid->setDamping(bulletDamping(b.desc.drag, dampingDt), bulletDamping(b.desc.angularDrag, dampingDt));
+    }
+
+    void applyBodyDesc(BodyRec& b) {
+        btRigidBody& r = *b.rigid;
+        int flags = r.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (b.desc.isKinematic) {
+            r.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+            r.setMassProps(0, btVector3(0, 0, 0));
+            r.setLinearVelocity(btVector3(0, 0, 0));
+            r.setAngularVelocity(btVector3(0, 0, 0));
+            r.forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            r.setCollisionFlags(flags);
+            r.setMassProps(std::max(b.desc.mass, 1e-6f), b.inertia);
+            if (r.getActivationState() == DISABLE_DEACTIVATION) r.forceActivationState(ACTIVE_TAG);
+        }
+        r.updateInertiaTensor();
+        std::uint32_t k = b.desc.constraints;
+        r.setLinearFactor(btVector3(k & kFreezePositionX ? 0 : 1, k & kFreezePositionY ? 0 : 1, k & kFreezePositionZ ? 0 : 1));
+        r.setAngularFactor(btVector3(k & kFreezeRotationX ? 0 : 1, k & kFreezeRotationY ? 0 : 1, k & kFreezeRotationZ ? 0 : 1));
+        applyDamping(b);
+    }
+
+    void applyGravityFlag(BodyRec& b) {
+        btRigidBody& r = *b.rigid;
+        if (b.desc.useGravity && !b.desc.isKinematic) {
+            r.setFlags(r.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            r.setGravity(world.getGravity());
+        } else {
+            r.setFlags(r.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            r.setGravity(btVector3(0, 0, 0));
+        }
+    }
+
+    void refreshBody(BodyRec& b) {
+        world.removeRigidBody(b.rigid.get());
+        applyBodyDesc(b);
+        fillBodyInfo(b);
+        world.addRigidBody(b.rigid.get(), int(b.info.layerBits), int(b.info.collideBits));
+        applyGravityFlag(b);
+        b.rigid->activate(true);
+    }
+
+    // --- resolving contacts and hits to colliders ---
+
+    ColliderRec* colliderOf(const btCollisionObject* o, int childIndex) const {
+        auto* info = static_cast<const ObjInfo*>(o->getUserPointer());
+        if (!info) return nullptr;
+        if (info->collider) return info->collider;
+        if (!info->body) return nullptr;
+        const auto& kids = info->body->children;
+        if (childIndex >= 0 && childIndex < int(kids.size())) return kids[childIndex];
+        return kids.size() == 1 ? kids[0] : nullptr;
+    }
+
+    Vec3 velocityBefore(const ColliderRec& c) const {
+        if (c.character) return c.character->velocity;
+        if (BodyRec* b = findBody(c.body)) return vec(b->velocityBefore);
+        return {};
+    }
+
+    bool passesQuery(const ColliderRec& c, std::uint32_t mask, bool hitTriggers) const {
+        return c.enabled && ((mask >> c.desc.layer) & 1u) && (hitTriggers || !c.desc.isTrigger);
+    }
+
+    void gatherTouching(std::vector<Touch>& out) const {
+        out.clear();
+        int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            int points = m->getNumContacts();
+            if (points == 0) continue;
+            int deepest = 0;
+            for (int k = 1; k < points; ++k)
+                if (m->getContactPoint(k).getDistance() < m->getContactPoint(deepest).getDistance()) deepest = k;
+            const btManifoldPoint& p = m->getContactPoint(deepest);
+            ColliderRec* a = colliderOf(m->getBody0(), p.m_index0);
+            ColliderRec* b = colliderOf(m->getBody1(), p.m_index1);
+            if (!a || !b || a == b) continue;
+            Touch t;
+            t.trigger = a->desc.isTrigger || b->desc.isTrigger;
+            t.point = vec((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+            t.normal = vec(p.m_normalWorldOnB);
+            if (a->id > b->id) {
+                std::swap(a, b);
+                t.normal = -t.normal;
+            }
+            t.a = a->id;
+            t.b = b->id;
+            t.bodyA = a->body;
+            t.bodyB = b->body;
+            t.relativeVelocity = velocityBefore(*a) - velocityBefore(*b);
+            out.push_back(t);
+        }
+        // Stable, so the first manifold of a pair (in Bullet's deterministic order) speaks for it.
+        std::stable_sort(out.begin(), out.end(),
+                         [](const Touch& x, const Touch& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+        out.erase(std::unique(out.begin(), out.end(),
+                              [](const Touch& x, const Touch& y) { return x.a == y.a && x.b == y.b; }),
+                  out.end());
+    }
+
+    void updateEvents() {
+        std::vector<Touch> now;
+        gatherTouching(now);
+        // Pairs of removed or disabled colliders end silently.
+        auto alive = [&](ColliderId id) {
+            ColliderRec* c = findCollider(id);
+            return c && c->enabled;
+        };
+        std::erase_if(touching, [&](const Touch& t) { return !alive(t.a) || !alive(t.b); });
+        events.clear();
+        auto emit = [&](const Touch& t, bool enter) {
+            ContactEvent e;
+            e.kind = t.trigger ? (enter ? ContactKind::TriggerEnter : ContactKind::TriggerExit)
+                               : (enter ? ContactKind::CollisionEnter : ContactKind::CollisionExit);
+            e.a = t.a;
+            e.b = t.b;
+            e.bodyA = t.bodyA;
+            e.bodyB = t.bodyB;
+            e.point = t.point;
+            e.normal = t.normal;
+            e.relativeVelocity = t.relativeVelocity;
+            events.push_back(e);
+        };
+        std::size_t i = 0, j = 0;
+        auto less = [](const Touch& x, const Touch& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; };
+        while (i < touching.size() || j < now.size()) {
+            if (j == now.size() || (i < touching.size() && less(touching[i], now[j]))) {
+                emit(touching[i++], false);
+            } else if (i == touching.size() || less(now[j], touching[i])) {
+                emit(now[j++], true);
+            } else {
+                if (touching[i].trigger != now[j].trigger) {
+                    // A collider turned into a trigger (or back) while touching.
+                    emit(touching[i], false);
+                    emit(now[j], true);
+                }
+                ++i;
+                ++j;
+            }
+        }
+        touching = std::move(now);
+    }
+};
+
+namespace {
+
+bool childPairAllowed(const btCollisionShape* a, const btCollisionShape* b) {
+    auto* ca = static_cast<const ColliderRec*>(a->getUserPointer());
+    auto* cb = static_cast<const ColliderRec*>(b->getUserPointer());
+    if (!ca || !cb || !ca->world || !cb->world) return true;
+    return ca->world->layersCollide(ca->desc.layer, cb->desc.layer);
+}
+
+struct RayFilter {
+    const PhysicsWorld::Impl& w;
+    std::uint32_t mask;
+    bool hitTriggers;
+    bool objectMayHit(const btBroadphaseProxy* proxy) const {
+        auto* info = static_cast<const ObjInfo*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+        if (!info) return false;
+        if (info->collider) return w.passesQuery(*info->collider, mask, hitTriggers);
+        return (info->layerBits & mask) != 0;
+    }
+};
+
+// A ray that starts inside a convex collider does not see that collider.
+bool startsInside(const ColliderRec& c, const btVector3& origin, const PhysicsWorld::Impl& w) {
+    if (c.desc.kind == ShapeKind::Mesh && !c.desc.convex) return false;
+    btTransform frame = w.shapeFrame(c);
+    btVector3 local = frame.invXform(origin);
+    const ColliderDesc& d = c.desc;
+    switch (d.kind) {
+    case ShapeKind::Box: {
+        btVector3 half = bt(d.size) * 0.5f;
+        return std::fabs(local.x()) < std::fabs(half.x()) && std::fabs(local.y()) < std::fabs(half.y()) &&
+               std::fabs(local.z()) < std::fabs(half.z());
+    }
+    case ShapeKind::Sphere: return local.length2() < d.radius * d.radius;
+    case ShapeKind::Capsule: {
+        int axis = d.direction == 0 ? 0 : (d.direction == 2 ? 2 : 1);
+        float half = std::max(0.0f, d.height * 0.5f - d.radius);
+        btVector3 q = local;
+        q[axis] = std::clamp(q[axis], -half, half);
+        return (local - q).length2() < d.radius * d.radius;
+    }
+    case ShapeKind::Mesh: {
+        // Convex hull: inside when behind every face plane is costly; use the local box.
+        btVector3 lo, hi;
+        c.shape->getAabb(btTransform::getIdentity(), lo, hi);
+        return local.x() > lo.x() && local.y() > lo.y() && local.z() > lo.z() && local.x() < hi.x() &&
+               local.y() < hi.y() && local.z() < hi.z();
+    }
+    }
+    return false;
+}
+
+struct RayCollector : btCollisionWorld::RayResultCallback {
+    RayFilter filter;
+    btVector3 from, to;
+    bool all;
+    std::vector<PhysicsHit> hits;
+
+    RayCollector(RayFilter f, btVector3 a, btVector3 b, bool everyHit) : filter(f), from(a), to(b), all(everyHit) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.objectMayHit(proxy); }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderRec* c = filter.w.colliderOf(r.m_collisionObject, child);
+        if (!c || !filter.w.passesQuery(*c, filter.mask, filter.hitTriggers)) return m_closestHitFraction;
+        if (startsInside(*c, from, filter.w)) return m_closestHitFraction;
+        btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                              : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        PhysicsHit h;
+        h.collider = c->id;
+        h.body = c->body;
+        h.point = vec(from.lerp(to, r.m_hitFraction));
+        h.normal = vec(normal.safeNormalize());
+        h.distance = r.m_hitFraction * (to - from).length();
+        m_collisionObject = r.m_collisionObject;
+        if (all) {
+            hits.push_back(h);
+            return m_closestHitFraction;  // keep looking further
+        }
+        if (hits.empty()) hits.push_back(h);
+        else if (h.distance < hits[0].distance) hits[0] = h;
+        m_closestHitFraction = r.m_hitFraction;
+        return r.m_hitFraction;
+    }
+};
+
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    RayFilter filter;
+    const btCollisionObject* probe;
+    std::vector<ColliderId> found;
+
+    OverlapCollector(RayFilter f, const btCollisionObject* p) : filter(f), probe(p) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.objectMayHit(proxy); }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (cp.getDistance() > 1e-3f) return 0;
+        bool firstIsProbe = w0->getCollisionObject() == probe;
+        const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+        ColliderRec* c = filter.w.colliderOf(other, firstIsProbe ? index1 : index0);
+        if (c && filter.w.passesQuery(*c, filter.mask, filter.hitTriggers)) found.push_back(c->id);
+        return 0;
+    }
+};
+
+// The nearest solid thing a character capsule would run into.
+struct SweepCollector : btCollisionWorld::ClosestConvexResultCallback {
+    const PhysicsWorld::Impl& w;
+    const ColliderRec& self;
+    btVector3 motion;
+
+    SweepCollector(const PhysicsWorld::Impl& world, const ColliderRec& me, btVector3 from, btVector3 to)
+        : ClosestConvexResultCallback(from, to), w(world), self(me), motion(to - from) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        auto* info = static_cast<const ObjInfo*>(o->getUserPointer());
+        if (!info || o == self.object.get() || info->trigger) return false;
+        return (info->layerBits & self.info.collideBits) != 0;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // Surfaces we are already leaving do not hold us back.
+        if (n.dot(motion) >= 0) return m_closestHitFraction;
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        auto* info = static_cast<const ObjInfo*>(r.m_hitCollisionObject->getUserPointer());
+        if (info && info->body) {
+            ColliderRec* c = w.colliderOf(r.m_hitCollisionObject, child);
+            if (c && !w.layersCollide(self.desc.layer, c->desc.layer)) return m_closestHitFraction;
+        }
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
+// Contacts of the character capsule that push into it.
+struct PushCollector : btCollisionWorld::ContactResultCallback {
+    const ColliderRec& self;
+    btVector3 push{0, 0, 0};
+
+    explicit PushCollector(const ColliderRec& me) : self(me) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        auto* info = static_cast<const ObjInfo*>(o->getUserPointer());
+        if (!info || o == self.object.get() || info->trigger) return false;
+        return (info->layerBits & self.info.collideBits) != 0;
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        float depth = -cp.getDistance();
+        if (depth <= 1e-4f) return 0;
+        // The normal points from the second object to the first.
+        btVector3 n = w0->getCollisionObject() == self.object.get() ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        for (int k = 0; k < 3; ++k) {
+            float want = n[k] * depth;
+            if (std::fabs(want) > std::fabs(push[k])) push[k] = want;
+        }
+        return 0;
+    }
+};
+
+}  // namespace
+
+// ============================================================================================
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::setGravity(Vec3 g) {
+    impl_->world.setGravity(bt(g));
+    for (auto& b : impl_->bodies)
+        if (b) {
+            impl_->applyGravityFlag(*b);
+            b->rigid->activate();
+        }
+}
+Vec3 PhysicsWorld::gravity() const { return vec(impl_->world.getGravity()); }
+
+void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
+    if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return;
+    if (impl_->layersCollide(a, b) == collide) return;
+    auto set = [&](int x, int y) {
+        if (collide) impl_->collideMasks[x] |= 1u << y;
+        else impl_->collideMasks[x] &= ~(1u << y);
+    };
+    set(a, b);
+    set(b, a);
+    // Pairs already found were let through by the old matrix: put everything in again.
+    for (auto& body : impl_->bodies)
+        if (body) impl_->refreshBody(*body);
+    for (auto& c : impl_->colliders)
+        if (c && c->inWorld) impl_->placeOwnObject(*c);
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const {
+    if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return false;
+    return impl_->layersCollide(a, b);
+}
+
+// --- bodies ---
+
+BodyId PhysicsWorld::addBody(const BodyDesc& desc, Vec3 position, Quat rotation) {
+    auto b = std::make_unique<BodyRec>();
+    b->id = BodyId(impl_->bodies.size() + 1);
+    b->desc = desc;
+    b->compound = std::make_unique<btCompoundShape>(true, 0);
+    btRigidBody::btRigidBodyConstructionInfo ci(std::max(desc.mass, 1e-6f), nullptr, b->compound.get(),
+                                                b->inertia);
+    b->rigid = std::make_unique<btRigidBody>(ci);
+    b->rigid->setSleepingThresholds(kSleepLinear, kSleepAngular);
+    b->rigid->setWorldTransform(bt(position, rotation));
+    b->rigid->setInterpolationWorldTransform(b->rigid->getWorldTransform());
+    BodyRec& rec = *b;
+    impl_->bodies.push_back(std::move(b));
+    impl_->applyBodyDesc(rec);
+    impl_->fillBodyInfo(rec);
+    rec.rigid->setUserPointer(&rec.info);
+    impl_->world.addRigidBody(rec.rigid.get(), int(rec.info.layerBits), int(rec.info.collideBits));
+    impl_->applyGravityFlag(rec);
+    return rec.id;
+}
+
+void PhysicsWorld::removeBody(BodyId id) {
+    BodyRec* b = impl_->findBody(id);
+    if (!b) return;
+    btTransform object = b->objectPose();
+    impl_->world.removeRigidBody(b->rigid.get());
+    for (ColliderId cid : b->attached) {
+        ColliderRec& c = impl_->collider(cid);
+        c.pose = object * c.pose;
+        c.body = 0;
+        c.childIndex = -1;
+        if (c.desc.kind == ShapeKind::Mesh) impl_->buildShape(c);
+        impl_->placeOwnObject(c);
+    }
+    impl_->bodies[id - 1].reset();
+}
+
+bool PhysicsWorld::hasBody(BodyId id) const { return impl_->findBody(id) != nullptr; }
+const BodyDesc& PhysicsWorld::bodyDesc(BodyId id) const { return impl_->body(id).desc; }
+
+void PhysicsWorld::setPose(BodyId id, Vec3 position, Quat rotation) {
+    BodyRec& b = impl_->body(id);
+    btTransform pose = b.bodyPoseFor(bt(position, rotation));
+    b.rigid->setWorldTransform(pose);
+    b.rigid->setInterpolationWorldTransform(pose);
+    b.rigid->activate(true);
+    impl_->world.updateSingleAabb(b.rigid.get());
+    impl_->syncAttachedTriggers(b);
+}
+
+void PhysicsWorld::movePose(BodyId id, Vec3 position, Quat rotation) {
+    BodyRec& b = impl_->body(id);
+    if (!b.desc.isKinematic) {
+        setPose(id, position, rotation);
+        return;
+    }
+    // The interpolation pose stays behind: the step derives the body's velocity from the two.
+    b.rigid->setWorldTransform(b.bodyPoseFor(bt(position, rotation)));
+    impl_->world.updateSingleAabb(b.rigid.get());
+    impl_->syncAttachedTriggers(b);
+}
+
+Vec3 PhysicsWorld::position(BodyId id) const { return vec(impl_->body(id).objectPose().getOrigin()); }
+Quat PhysicsWorld::rotation(BodyId id) const { return quat(impl_->body(id).rigid->getWorldTransform().getRotation()); }
+Vec3 PhysicsWorld::velocity(BodyId id) const { return vec(impl_->body(id).rigid->getLinearVelocity()); }
+Vec3 PhysicsWorld::angularVelocity(BodyId id) const { return vec(impl_->body(id).rigid->getAngularVelocity()); }
+Vec3 PhysicsWorld::centerOfMass(BodyId id) const { return vec(impl_->body(id).rigid->getWorldTransform().getOrigin()); }
+
+Vec3 PhysicsWorld::pointVelocity(BodyId id, Vec3 point) const {
+    const btRigidBody& r = *impl_->body(id).rigid;
+    return vec(r.getVelocityInLocalPoint(bt(point) - r.getWorldTransform().getOrigin()));
+}
+
+void PhysicsWorld::setVelocity(BodyId id, Vec3 v) {
+    BodyRec& b = impl_->body(id);
+    if (b.desc.isKinematic) return;
+    b.rigid->setLinearVelocity(bt(v));
+    if (v.sqrMagnitude() > 0) b.rigid->activate(true);
+}
+
+void PhysicsWorld::setAngularVelocity(BodyId id, Vec3 v) {
+    BodyRec& b = impl_->body(id);
+    if (b.desc.isKinematic) return;
+    b.rigid->setAngularVelocity(bt(v));
+    if (v.sqrMagnitude() > 0) b.rigid->activate(true);
+}
+
+void PhysicsWorld::setMass(BodyId id, float mass) {
+    BodyRec& b = impl_->body(id);
+    b.desc.mass = std::max(mass, 1e-6f);
+    impl_->rebuildBody(b);
+}
+
+void PhysicsWorld::setDrag(BodyId id, float drag) {
+    BodyRec& b = impl_->body(id);
+    b.desc.drag = std::max(0.0f, drag);
+    impl_->applyDamping(b);
+}
+
+void PhysicsWorld::setAngularDrag(BodyId id, float drag) {
+    BodyRec& b = impl_->body(id);
+    b.desc.angularDrag = std::max(0.0f, drag);
+    impl_->applyDamping(b);
+}
+
+void PhysicsWorld::setUseGravity(BodyId id, bool use) {
+    BodyRec& b = impl_->body(id);
+    b.desc.useGravity = use;
+    impl_->applyGravityFlag(b);
+    b.rigid->activate(true);
+}
+
+void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
+    BodyRec& b = impl_->body(id);
+    if (b.desc.isKinematic == kinematic) return;
+    b.desc.isKinematic = kinematic;
+    // Mesh colliders become hulls on dynamic bodies and stay exact on kinematic ones. The
+    // compound must let go of the old shapes before they are replaced.
+    std::vector<ColliderRec*> meshes;
+    for (ColliderId cid : b.attached) {
+        ColliderRec& c = impl_->collider(cid);
+        if (c.desc.kind == ShapeKind::Mesh && c.enabled) {
+            meshes.push_back(&c);
+            c.enabled = false;
+            impl_->removeOwnObject(c);
+        }
+    }
+    if (!meshes.empty()) impl_->rebuildBody(b);
+    for (ColliderRec* c : meshes) {
+        impl_->buildShape(*c);
+        c->enabled = true;
+    }
+    impl_->rebuildBody(b);
+    for (ColliderRec* c : meshes) impl_->placeOwnObject(*c);
+}
+
+void PhysicsWorld::setConstraints(BodyId id, std::uint32_t constraints) {
+    BodyRec& b = impl_->body(id);
+    b.desc.constraints = constraints;
+    impl_->applyBodyDesc(b);
+}
+
+void PhysicsWorld::setMaxAngularVelocity(BodyId id, float v) { impl_->body(id).desc.maxAngularVelocity = std::max(0.0f, v); }
+
+void PhysicsWorld::addForce(BodyId id, Vec3 f, ForceMode mode) {
+    BodyRec& b = impl_->body(id);
+    if (b.desc.isKinematic) return;
+    btRigidBody& r = *b.rigid;
+    switch (mode) {
+    case ForceMode::Force: r.applyCentralForce(bt(f)); break;
+    case ForceMode::Acceleration: r.applyCentralForce(bt(f) * b.desc.mass); break;
+    case ForceMode::Impulse: r.applyCentralImpulse(bt(f)); break;
+    case ForceMode::VelocityChange: r.applyCentralImpulse(bt(f) * b.desc.mass); break;
+    }
+    r.activate(true);
+}
+
+void PhysicsWorld::addRelativeForce(BodyId id, Vec3 f, ForceMode mode) {
+    addForce(id, rotation(id) * f, mode);
+}
+
+void PhysicsWorld::addTorque(BodyId id, Vec3 t, ForceMode mode) {
+    BodyRec& b = impl_->body(id);
+    if (b.desc.isKinematic) return;
+    btRigidBody& r = *b.rigid;
+    btVector3 torque = bt(t);
+    switch (mode) {
+    case ForceMode::Force: r.applyTorque(torque); break;
+    case ForceMode::Impulse: r.applyTorqueImpulse(torque); break;
+    case ForceMode::Acceleration:
+        // Mass-independent: the same angular acceleration whatever the inertia.
+        r.applyTorque(r.getInvInertiaTensorWorld().inverse() * torque);
+        break;
+    case ForceMode::VelocityChange:
+        r.setAngularVelocity(r.getAngularVelocity() + torque * r.getAngularFactor());
+        break;
+    }
+    r.activate(true);
+}
+
+void PhysicsWorld::addRelativeTorque(BodyId id, Vec3 t, ForceMode mode) { addTorque(id, rotation(id) * t, mode); }
+
+void PhysicsWorld::addForceAtPosition(BodyId id, Vec3 f, Vec3 p, ForceMode mode) {
+    BodyRec& b = impl_->body(id);
+    if (b.desc.isKinematic) return;
+    btRigidBody& r = *b.rigid;
+    btVector3 rel = bt(p) - r.getWorldTransform().getOrigin();
+    switch (mode) {
+    case ForceMode::Force: r.applyForce(bt(f), rel); break;
+    case ForceMode::Acceleration: r.applyForce(bt(f) * b.desc.mass, rel); break;
+    case ForceMode::Impulse: r.applyImpulse(bt(f), rel); break;
+    case ForceMode::VelocityChange: r.applyImpulse(bt(f) * b.desc.mass, rel); break;
+    }
+    r.activate(true);
+}
+
+void PhysicsWorld::addExplosionForce(BodyId id, float force, Vec3 center, float radius, float upwardsModifier,
+                                     ForceMode mode) {
+    BodyRec& b = impl_->body(id);
+    if (b.desc.isKinematic) return;
+    btVector3 lo, hi;
+    b.rigid->getAabb(lo, hi);
+    if (b.children.empty()) lo = hi = b.rigid->getWorldTransform().getOrigin();
+    btVector3 c = bt(center);
+    btVector3 nearest = c;
+    nearest.setMax(lo);
+    nearest.setMin(hi);
+    float distance = (nearest - c).length();
+    if (radius > 0 && distance > radius) return;
+    float strength = radius > 0 ? force * (1.0f - distance / radius) : force;
+    btVector3 origin = c - btVector3(0, upwardsModifier, 0);
+    btVector3 dir = b.rigid->getWorldTransform().getOrigin() - origin;
+    if (dir.length2() < 1e-12f) dir = btVector3(0, 1, 0);
+    dir.normalize();
+    addForceAtPosition(id, vec(dir * strength), vec(nearest), mode);
+}
+
+bool PhysicsWorld::isSleeping(BodyId id) const {
+    return impl_->body(id).rigid->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::sleep(BodyId id) {
+    BodyRec& b = impl_->body(id);
+    if (b.desc.isKinematic) return;
+    b.rigid->setLinearVelocity(btVector3(0, 0, 0));
+    b.rigid->setAngularVelocity(btVector3(0, 0, 0));
+    b.rigid->forceActivationState(ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::wakeUp(BodyId id) { impl_->body(id).rigid->activate(true); }
+
+// --- colliders ---
+
+ColliderId PhysicsWorld::addCollider(const ColliderDesc& desc, Vec3 position, Quat rotation, BodyId body) {
+    if (body) impl_->body(body);  // throws for a stale id before anything changes
+    auto c = std::make_unique<ColliderRec>();
+    c->id = ColliderId(impl_->colliders.size() + 1);
+    c->desc = desc;
+    c->desc.layer = std::clamp(desc.layer, 0, kLayerCount - 1);
+    c->body = body;
+    c->pose = bt(position, rotation);
+    c->world = impl_.get();
+    ColliderRec& rec = *c;
+    impl_->colliders.push_back(std::move(c));
+    impl_->buildShape(rec);
+    if (body) {
+        BodyRec& b = impl_->body(body);
+        b.attached.push_back(rec.id);
+        if (rec.solidChild()) impl_->rebuildBody(b);
+    }
+    impl_->placeOwnObject(rec);
+    return rec.id;
+}
+
+void PhysicsWorld::removeCollider(ColliderId id) {
+    ColliderRec* c = impl_->findCollider(id);
+    if (!c) return;
+    impl_->removeOwnObject(*c);
+    BodyRec* b = impl_->findBody(c->body);
+    bool wasChild = c->solidChild();
+    if (b) std::erase(b->attached, id);
+    c->enabled = false;
+    if (b && wasChild) impl_->rebuildBody(*b);
+    impl_->releaseMesh(c->mesh);
+    impl_->colliders[id - 1].reset();
+}
+
+bool PhysicsWorld::hasCollider(ColliderId id) const { return impl_->findCollider(id) != nullptr; }
+
+void PhysicsWorld::setColliderEnabled(ColliderId id, bool enabled) {
+    ColliderRec& c = impl_->collider(id);
+    if (c.enabled == enabled) return;
+    bool solid = c.body && !c.desc.isTrigger && !c.character;
+    c.enabled = enabled;
+    if (solid) impl_->rebuildBody(impl_->body(c.body));
+    impl_->placeOwnObject(c);
+}
+
+bool PhysicsWorld::colliderEnabled(ColliderId id) const { return impl_->collider(id).enabled; }
+
+void PhysicsWorld::attachCollider(ColliderId id, BodyId body, Vec3 localPosition, Quat localRotation) {
+    ColliderRec& c = impl_->collider(id);
+    if (c.character) return;
+    BodyRec& target = impl_->body(body);
+    detachCollider(id);
+    impl_->removeOwnObject(c);
+    c.body = body;
+    c.pose = bt(localPosition, localRotation);
+    target.attached.push_back(id);
+    std::sort(target.attached.begin(), target.attached.end());
+    if (c.desc.kind == ShapeKind::Mesh) impl_->buildShape(c);
+    if (c.solidChild()) impl_->rebuildBody(target);
+    impl_->placeOwnObject(c);
+}
+
+void PhysicsWorld::detachCollider(ColliderId id) {
+    ColliderRec& c = impl_->collider(id);
+    BodyRec* b = impl_->findBody(c.body);
+    if (!b) return;
+    bool wasChild = c.solidChild();
+    c.pose = b->objectPose() * c.pose;
+    c.body = 0;
+    c.childIndex = -1;
+    std::erase(b->attached, id);
+    if (wasChild) impl_->rebuildBody(*b);
+    if (c.desc.kind == ShapeKind::Mesh) impl_->buildShape(c);
+    impl_->placeOwnObject(c);
+}
+
+void PhysicsWorld::setColliderPose(ColliderId id, Vec3 position, Quat rotation) {
+    ColliderRec& c = impl_->collider(id);
+    if (c.character) {
+        setCharacterPosition(id, position);
+        return;
+    }
+    c.pose = bt(position, rotation);
+    if (c.solidChild()) {
+        impl_->rebuildBody(impl_->body(c.body));
+    } else if (c.inWorld) {
+        c.object->setWorldTransform(impl_->worldPoseOf(c) * c.shapeOffset());
+        impl_->world.updateSingleAabb(c.object.get());
+    }
+}
+
+void PhysicsWorld::setColliderShape(ColliderId id, const ColliderDesc& desc) {
+    ColliderRec& c = impl_->collider(id);
+    if (c.character) return;
+    bool wasChild = c.solidChild();
+    impl_->removeOwnObject(c);
+    c.desc = desc;
+    c.desc.layer = std::clamp(desc.layer, 0, kLayerCount - 1);
+    // The compound still points at the old shape: take it out before that shape goes.
+    BodyRec* b = impl_->findBody(c.body);
+    if (b && wasChild) {
+        bool enabled = c.enabled;
+        c.enabled = false;
+        impl_->rebuildBody(*b);
+        c.enabled = enabled;
+    }
+    impl_->buildShape(c);
+    if (b && (wasChild || c.solidChild())) impl_->rebuildBody(*b);
+    impl_->placeOwnObject(c);
+}
+
+const ColliderDesc& PhysicsWorld::colliderDesc(ColliderId id) const { return impl_->collider(id).desc; }
+BodyId PhysicsWorld::colliderBody(ColliderId id) const { return impl_->collider(id).body; }
+
+Vec3 PhysicsWorld::colliderPosition(ColliderId id) const {
+    const ColliderRec& c = impl_->collider(id);
+    if (c.character) return c.character->position;
+    return vec(impl_->worldPoseOf(c).getOrigin());
+}
+
+Quat PhysicsWorld::colliderRotation(ColliderId id) const {
+    const ColliderRec& c = impl_->collider(id);
+    if (c.character) return Quat::identity();
+    return quat(impl_->worldPoseOf(c).getRotation());
+}
+
+Bounds PhysicsWorld::bounds(ColliderId id) const {
+    const ColliderRec& c = impl_->collider(id);
+    btTransform frame = impl_->shapeFrame(c);
+    const btMatrix3x3& basis = frame.getBasis();
+    btMatrix3x3 absBasis = basis.absolute();
+    btVector3 centre = frame.getOrigin(), extents;
+    const ColliderDesc& d = c.desc;
+    switch (d.kind) {
+    case ShapeKind::Box: {
+        btVector3 half = bt(d.size) * 0.5f;
+        half = btVector3(std::fabs(half.x()), std::fabs(half.y()), std::fabs(half.z()));
+        extents = absBasis * half;
+        break;
+    }
+    case ShapeKind::Sphere: extents = btVector3(1, 1, 1) * std::fabs(d.radius); break;
+    case ShapeKind::Capsule: {
+        int axis = d.direction == 0 ? 0 : (d.direction == 2 ? 2 : 1);
+        float half = std::max(0.0f, std::fabs(d.height) * 0.5f - std::fabs(d.radius));
+        btVector3 along = basis.getColumn(axis) * half;
+        extents = btVector3(std::fabs(along.x()), std::fabs(along.y()), std::fabs(along.z())) +
+                  btVector3(1, 1, 1) * std::fabs(d.radius);
+        break;
+    }
+    case ShapeKind::Mesh: {
+        Vec3 lo{}, hi{};
+        if (d.mesh && !d.mesh->vertices.empty()) {
+            lo = hi = d.mesh->vertices[0];
+            for (Vec3 v : d.mesh->vertices) {
+                lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+                hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+            }
+        }
+        centre = frame * bt((lo + hi) * 0.5f);
+        extents = absBasis * bt((hi - lo) * 0.5f);
+        break;
+    }
+    }
+    return {vec(centre), vec(extents)};
+}
+
+// --- characters ---
+
+ColliderId PhysicsWorld::addCharacter(const CharacterDesc& desc, Vec3 position) {
+    auto c = std::make_unique<ColliderRec>();
+    c->id = ColliderId(impl_->colliders.size() + 1);
+    c->desc.kind = ShapeKind::Capsule;
+    c->desc.radius = desc.radius;
+    c->desc.height = desc.height;
+    c->desc.direction = 1;
+    c->desc.layer = std::clamp(desc.layer, 0, kLayerCount - 1);
+    c->world = impl_.get();
+    c->character = std::make_unique<CharacterRec>();
+    c->character->desc = desc;
+    c->character->position = position;
+    c->pose = bt(position, Quat::identity());
+    ColliderRec& rec = *c;
+    impl_->colliders.push_back(std::move(c));
+    impl_->buildShape(rec);
+    impl_->placeOwnObject(rec);
+    return rec.id;
+}
+
+const CharacterDesc& PhysicsWorld::characterDesc(ColliderId id) const { return impl_->character(id).character->desc; }
+
+void PhysicsWorld::setCharacterDesc(ColliderId id, const CharacterDesc& desc) {
+    ColliderRec& c = impl_->character(id);
+    impl_->removeOwnObject(c);
+    c.character->desc = desc;
+    c.desc.radius = desc.radius;
+    c.desc.height = desc.height;
+    c.desc.layer = std::clamp(desc.layer, 0, kLayerCount - 1);
+    impl_->buildShape(c);
+    impl_->placeOwnObject(c);
+}
+
+void PhysicsWorld::setCharacterPosition(ColliderId id, Vec3 position) {
+    ColliderRec& c = impl_->character(id);
+    c.character->position = position;
+    c.pose = bt(position, Quat::identity());
+    if (!c.inWorld) return;
+    auto* rb = static_cast<btRigidBody*>(c.object.get());
+    btTransform t(btQuaternion::getIdentity(), bt(position + c.character->desc.center));
+    rb->setWorldTransform(t);
+    rb->setInterpolationWorldTransform(t);
+    impl_->world.updateSingleAabb(rb);
+}
+
+Vec3 PhysicsWorld::characterPosition(ColliderId id) const { return impl_->character(id).character->position; }
+bool PhysicsWorld::characterGrounded(ColliderId id) const { return impl_->character(id).character->grounded; }
+
+std::uint32_t PhysicsWorld::moveCharacter(ColliderId id, Vec3 motion) {
+    ColliderRec& c = impl_->character(id);
+    CharacterRec& ch = *c.character;
+    if (!c.inWorld) {
+        ch.position += motion;
+        return kCollidedNone;
+    }
+    auto* rb = static_cast<btRigidBody*>(c.object.get());
+    const CharacterDesc& d = ch.desc;
+    auto* capsule = static_cast<btConvexShape*>(c.shape.get());
+    auto place = [&](Vec3 foot) {
+        rb->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(foot + d.center)));
+        impl_->world.updateSingleAabb(rb);
+    };
+
+    // Something may have moved into the capsule since the last move: step out of it first.
+    Vec3 start = ch.position;
+    for (int i = 0; i < 4; ++i) {
+        place(start);
+        PushCollector push(c);
+        impl_->world.contactTest(rb, push);
+        if (push.push.length2() < 1e-10f) break;
+        start += vec(push.push);
+    }
+
+    CapsuleSweep sweep = [&](Vec3 from, Vec3 delta, CapsuleSweepHit& hit) {
+        btVector3 a = bt(from + d.center), b = bt(from + d.center + delta);
+        if ((b - a).length2() < 1e-14f) return false;
+        SweepCollector cb(*impl_, c, a, b);
+        impl_->world.convexSweepTest(capsule, btTransform(btQuaternion::getIdentity(), a),
+                                     btTransform(btQuaternion::getIdentity(), b), cb);
+        if (!cb.hasHit()) return false;
+        hit.distance = cb.m_closestHitFraction * delta.magnitude();
+        hit.normal = vec(cb.m_hitNormalWorld);
+        return true;
+    };
+    CharacterMove moved = slideCharacter(start, motion, d.stepOffset, d.slopeLimit, d.skinWidth, sweep);
+    ch.moved += moved.position - ch.position;
+    ch.position = moved.position;
+    ch.flags = moved.flags;
+    ch.grounded = (moved.flags & kCollidedBelow) != 0;
+    c.pose = bt(ch.position, Quat::identity());
+    place(ch.position);
+    return moved.flags;
+}
+
+// --- stepping ---
+
+void PhysicsWorld::step(float dt) {
+    if (!(dt > 0)) return;
+    Impl& w = *impl_;
+    if (dt != w.dampingDt) {
+        w.dampingDt = dt;
+        for (auto& b : w.bodies)
+            if (b) w.applyDamping(*b);
+    }
+    for (auto& b : w.bodies)
+        if (b) b->velocityBefore = b->rigid->getLinearVelocity();
+    for (auto& c : w.colliders)
+        if (c && c->character) {
+            c->character->velocity = c->character->moved / dt;
+            c->character->moved = {};
+        }
+
+    w.world.stepSimulation(dt, 0);
+
+    for (auto& b : w.bodies) {
+        if (!b) continue;
+        if (!b->desc.isKinematic) {
+            btVector3 av = b->rigid->getAngularVelocity();
+            float limit = b->desc.maxAngularVelocity;
+            if (av.length2() > limit * limit) b->rigid->setAngularVelocity(av * (limit / av.length()));
+        }
+        if (b->rigid->isActive()) w.syncAttachedTriggers(*b);
+    }
+    w.updateEvents();
+}
+
+const std::vector<ContactEvent>& PhysicsWorld::events() const { return impl_->events; }
+
+// --- queries ---
+
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, PhysicsHit& hit, float maxDistance, std::uint32_t layerMask,
+                           bool hitTriggers) const {
+    Vec3 dir = direction.normalized();
+    if (dir.sqrMagnitude() == 0 || !(maxDistance > 0)) return false;
+    float length = std::min(maxDistance, kLongestRay);
+    btVector3 from = bt(origin), to = bt(origin + dir * length);
+    RayCollector cb({*impl_, layerMask, hitTriggers}, from, to, false);
+    impl_->world.rayTest(from, to, cb);
+    if (cb.hits.empty()) return false;
+    hit = cb.hits[0];
+    return true;
+}
+
+std::vector<PhysicsHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                                 std::uint32_t layerMask, bool hitTriggers) const {
+    Vec3 dir = direction.normalized();
+    if (dir.sqrMagnitude() == 0 || !(maxDistance > 0)) return {};
+    float length = std::min(maxDistance, kLongestRay);
+    btVector3 from = bt(origin), to = bt(origin + dir * length);
+    RayCollector cb({*impl_, layerMask, hitTriggers}, from, to, true);
+    impl_->world.rayTest(from, to, cb);
+    std::vector<PhysicsHit>& hits = cb.hits;
+    // One hit per collider (a mesh reports every triangle), the nearest.
+    std::stable_sort(hits.begin(), hits.end(), [](const PhysicsHit& a, const PhysicsHit& b) {
+        return a.collider != b.collider ? a.collider < b.collider : a.distance < b.distance;
+    });
+    hits.erase(std::unique(hits.begin(), hits.end(),
+                           [](const PhysicsHit& a, const PhysicsHit& b) { return a.collider == b.collider; }),
+               hits.end());
+    std::stable_sort(hits.begin(), hits.end(), [](const PhysicsHit& a, const PhysicsHit& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.collider < b.collider;
+    });
+    return std::move(hits);
+}
+
+std::vector<ColliderId> PhysicsWorld::overlapSphere(Vec3 center, float radius, std::uint32_t layerMask,
+                                                    bool hitTriggers) const {
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
+    OverlapCollector cb({*impl_, layerMask, hitTriggers}, &probe);
+    impl_->world.contactTest(&probe, cb);
+    std::vector<ColliderId>& ids = cb.found;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return std::move(ids);
+}
+
+bool PhysicsWorld::checkSphere(Vec3 center, float radius, std::uint32_t layerMask, bool hitTriggers) const {
+    return !overlapSphere(center, radius, layerMask, hitTriggers).empty();
+}
+
+TriangleMesh PhysicsWorld::staticGeometry(std::uint32_t layerMask) const {
+    TriangleMesh out;
+    auto addBox = [&](const btTransform& frame, btVector3 half) {
+        std::uint32_t base = std::uint32_t(out.vertices.size());
+        for (int i = 0; i < 8; ++i) {
+            btVector3 corner((i & 1) ? half.x() : -half.x(), (i & 2) ? half.y() : -half.y(),
+                             (i & 4) ? half.z() : -half.z());
+            out.vertices.push_back(vec(frame * corner));
+        }
+        // Corners numbered by bits (x, y, z): two triangles per face.
+        static const std::uint32_t faces[12][3] = {
+            {0, 1, 4}, {1, 5, 4}, {2, 6, 3}, {3, 6, 7},  // -y, +y
+            {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5},  // -x, +x
+            {0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6},  // -z, +z
+        };
+        for (auto& f : faces) {
+            std::uint32_t a = base + f[0], b = base + f[1], c = base + f[2];
+            // Wind by the actual outward direction, which also keeps mirrored frames right.
+            Vec3 n = cross(out.vertices[b] - out.vertices[a], out.vertices[c] - out.vertices[a]);
+            Vec3 mid = (out.vertices[a] + out.vertices[b] + out.vertices[c]) / 3.0f;
+            if (dot(n, mid - vec(frame.getOrigin())) < 0) std::swap(b, c);
+            out.indices.insert(out.indices.end(), {a, b, c});
+        }
+    };
+    for (const auto& cp : impl_->colliders) {
+        if (!cp || cp->body || cp->character || !cp->enabled || cp->desc.isTrigger) continue;
+        const ColliderRec& c = *cp;
+        if (!((layerMask >> c.desc.layer) & 1u)) continue;
+        btTransform frame = c.pose * c.shapeOffset();
+        if (c.desc.kind == ShapeKind::Mesh) {
+            if (!c.desc.mesh) continue;
+            const TriangleMesh& m = c.mesh ? c.mesh->clean : *c.desc.mesh;
+            std::uint32_t base = std::uint32_t(out.vertices.size());
+            for (Vec3 v : m.vertices) out.vertices.push_back(vec(frame * bt(v)));
+            std::uint32_t n = std::uint32_t(m.vertices.size());
+            for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3)
+                if (m.indices[i] < n && m.indices[i + 1] < n && m.indices[i + 2] < n)
+                    out.indices.insert(out.indices.end(),
+                                       {base + m.indices[i], base + m.indices[i + 1], base + m.indices[i + 2]});
+        } else {
+            Bounds b = bounds(c.id);
+            if (c.desc.kind == ShapeKind::Box) {
+                btVector3 half = bt(c.desc.size) * 0.5f;
+                addBox(frame, btVector3(std::fabs(half.x()), std::fabs(half.y()), std::fabs(half.z())));
+            } else {
+                // Round shapes stand in as their bounding boxes.
+                addBox(btTransform(btQuaternion::getIdentity(), bt(b.center)), bt(b.extents));
+            }
+        }
+    }
+    return out;
+}
+
+int PhysicsWorld::bodyCount() const {
+    int n = 0;
+    for (auto& b : impl_->bodies) n += b != nullptr;
+    return n;
+}
+
+int PhysicsWorld::sleepingBodyCount() const {
+    int n = 0;
+    for (auto& b : impl_->bodies)
+        if (b && b->rigid->getActivationState() == ISLAND_SLEEPING) ++n;
+    return n;
+}
+
+}  // namespace mb
