@@ -1,0 +1,188 @@
+#pragma once
+// The renderer (OpenGL ES 3.0). Each frame the scene side queues what it wants drawn; the
+// renderer batches it and issues few draw calls:
+//
+//   renderer.beginFrame(window.drawableWidth(), window.drawableHeight());
+//   renderer.beginScene(camera);               // once per camera, optional
+//     renderer.setDirectionalLight(...); renderer.addPointLight(...);
+//     renderer.drawMesh(...) ...; renderer.drawSkybox(...); drawParticles(...); drawLine(...)
+//   renderer.endScene();                       // sorts, batches and draws the 3D queue
+//   renderer.drawRect(...); drawImage(...); drawText(...)   // canvas, in submission order
+//   renderer.endFrame();                       // draws the canvas
+//   (renderer.readPixels() here for a screenshot) then window.swap();
+//
+// Meshes that share a mesh and a texture are drawn as one instanced call; opaque ones first,
+// then the sky where nothing covers it, then transparent meshes back to front, lines and
+// particles. Canvas items are drawn in order, one call for each run that shares a texture
+// (rectangles and text share the font's).
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/math/vec.h"
+#include "platform/render/canvas.h"
+#include "platform/render/font.h"
+#include "platform/render/image.h"
+#include "platform/render/matrix.h"
+#include "platform/render/mesh.h"
+
+namespace mb {
+
+struct MeshHandle {
+    uint32_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const MeshHandle&) const = default;
+};
+
+struct TextureHandle {
+    uint32_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const TextureHandle&) const = default;
+};
+
+enum class ClearMode { Color, DepthOnly, Nothing };
+
+struct Camera {
+    Vec3 position;
+    Quat rotation;
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClip = 0.3f, farClip = 1000;
+    bool orthographic = false;
+    float orthographicSize = 5;  // half the view's height in world units
+    ClearMode clear = ClearMode::Color;
+    Color background{0.19f, 0.3f, 0.47f, 1};
+    Rect viewport{0, 0, 1, 1};  // fractions of the drawable, from the bottom-left
+};
+
+struct Material {
+    Color color = Color::white();
+    TextureHandle texture;  // none: plain colour
+    Vec2 textureScale{1, 1}, textureOffset{0, 0};
+    Color emission = Color::black();
+    float burnLevel = 0;                   // "_BurnLevel": 0 whole .. 1 burnt away, the edge glowing
+    float visibility = 1;                  // "_Visibility": 1 opaque .. 0 gone
+    Color damageColor{0, 0, 0, 0};         // "_DamageColor": its colour times its alpha is added
+    bool unlit = false;
+    bool transparent = false;  // blend even when colour alpha and visibility are 1
+};
+
+struct Sky {
+    Color top{0.22f, 0.45f, 0.85f, 1};
+    Color horizon{0.72f, 0.82f, 0.92f, 1};
+    Color bottom{0.35f, 0.37f, 0.4f, 1};
+    float rotation = 0;  // "_Rotation", degrees about the vertical axis
+    float clouds = 0.6f;  // 0 clear .. 1 cloudy
+};
+
+struct Particle {
+    Vec3 position;
+    float size = 1;
+    Color color = Color::white();
+    float rotation = 0;  // degrees in the view plane
+};
+
+enum class BlendMode { Alpha, Additive };
+enum class BuiltinTexture { White, Circle, SoftCircle };
+
+// A picture for the canvas: a texture or a part of it (uv from its bottom-left corner, 0..1),
+// with borders that keep their size when the image is stretched (9-slice: panels, buttons).
+// Borders are in texels of the texture, and a texel is drawn one canvas unit wide.
+struct Sprite {
+    TextureHandle texture;
+    Rect uv{0, 0, 1, 1};
+    float borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;
+
+    Sprite() = default;
+    Sprite(TextureHandle t) : texture(t) {}  // the whole texture, unsliced
+    bool sliced() const { return borderLeft > 0 || borderBottom > 0 || borderRight > 0 || borderTop > 0; }
+};
+
+// How much of an image shows (a progress bar, a cool-down ring). Origins: horizontal 0 left,
+// 1 right; vertical 0 bottom, 1 top; radial 0 bottom, 1 right, 2 top, 3 left.
+enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+struct ImageFill {
+    FillMethod method = FillMethod::None;
+    float amount = 1;
+    int origin = 0;
+    bool clockwise = true;
+};
+
+struct FrameStats {
+    int drawCalls = 0;
+    int meshesDrawn = 0;   // after culling
+    int meshesCulled = 0;  // outside every camera's view
+    int triangles = 0;
+    int canvasQuads = 0;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Needs the window's GL context current. On failure error() says why.
+    bool init();
+    const std::string& error() const;
+
+    // Primitive meshes are made on first use and kept.
+    MeshHandle primitive(Primitive primitive);
+    MeshHandle createMesh(const MeshData& mesh);
+    void destroyMesh(MeshHandle mesh);
+    TextureHandle createTexture(const Image& image, bool repeat = true);
+    // From a PNG (or JPEG, TGA, BMP) file; none on failure, with error() saying why.
+    TextureHandle loadTexture(const std::filesystem::path& file);
+    void destroyTexture(TextureHandle texture);
+    TextureHandle builtin(BuiltinTexture texture);
+
+    void beginFrame(int drawableWidth, int drawableHeight);
+
+    void beginScene(const Camera& camera);
+    // Sky and ground ambient light; they stay until changed.
+    void setAmbient(Color sky, Color ground);
+    // `direction` is the way the light shines; stays until changed.
+    void setDirectionalLight(Vec3 direction, Color color, float intensity);
+    // Point lights last one frame; the 8 nearest the camera light the scene.
+    void addPointLight(Vec3 position, Color color, float range, float intensity);
+    // Distance fog; end <= start turns it off. Stays until changed.
+    void setFog(Color color, float start, float end);
+    void drawMesh(MeshHandle mesh, const Mat4& world, const Material& material);
+    void drawMesh(MeshHandle mesh, Vec3 position, Quat rotation, Vec3 scale, const Material& material);
+    void drawSkybox(const Sky& sky);
+    // Without a texture particles are soft round dots.
+    void drawParticles(std::span<const Particle> particles, TextureHandle texture = {},
+                       BlendMode blend = BlendMode::Alpha);
+    // A camera-facing strip from a to b, its colour and width changing along it.
+    void drawLine(Vec3 a, Vec3 b, Color colorA, Color colorB, float widthA, float widthB);
+    void endScene();
+
+    // The canvas for this frame's drawable (see canvas.h for the scaling rule).
+    const Canvas& canvas() const;
+    // 0 follows the window's width, 1 its height (default 0.5). Applies from the next frame.
+    void setCanvasMatch(float match);
+    void drawRect(const Rect& rect, Color color);
+    // A sliced sprite ignores the fill.
+    void drawImage(const Rect& rect, const Sprite& sprite, Color color, const ImageFill& fill = {},
+                   float rotationDegrees = 0);
+    void drawText(const Rect& rect, std::string_view utf8, float fontSize, Color color,
+                  TextAlign align = TextAlign::UpperLeft, FontStyle style = FontStyle::Normal, bool wrap = true);
+    Vec2 measureText(std::string_view utf8, float fontSize, FontStyle style = FontStyle::Normal,
+                     float wrapWidth = 0);
+    void endFrame();
+
+    // Figures of the last finished frame.
+    const FrameStats& stats() const;
+    // The frame drawn so far (call before the window's swap), rows from the top.
+    Image readPixels() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace mb

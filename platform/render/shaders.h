@@ -1,0 +1,291 @@
+#pragma once
+// GLSL ES 3.00 sources of the renderer's programs. Included by renderer.cpp only.
+
+namespace mb::shaders {
+
+// Lit meshes, instanced: one instance record per drawn object (see Instance in renderer.cpp).
+// The shaders come in variants: BURN for burning objects, POINT_LIGHTS while point lights
+// shine, UNLIT for materials that ignore light. The software renderer pays for code it skips
+// and for every value passed from vertex to fragment, so each variant carries only its own.
+inline constexpr const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColor;
+layout(location = 8) in vec4 aEmission;
+layout(location = 9) in vec4 aDamage;
+layout(location = 10) in vec4 aParams;   // burn level, visibility, unused, unused
+layout(location = 11) in vec4 aUvTransform;
+
+uniform mat4 uViewProjection;
+uniform float uBaseY;  // the mesh's lowest point, in its own space
+uniform vec3 uCameraPosition;
+uniform vec2 uFogRange;  // start, end; end <= start: no fog
+
+#ifndef UNLIT
+out vec3 vNormal;
+#endif
+#ifdef POINT_LIGHTS
+out vec3 vWorld;
+#endif
+#ifdef BURN
+out vec3 vLocal;
+#endif
+out vec4 vUvHeightFog;  // uv, height above the mesh's lowest point, fog amount
+flat out vec4 vColor;   // rgb, alpha times visibility
+flat out vec4 vAdded;   // emission plus the damage flash, burn level
+
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+#ifndef UNLIT
+    // For model = rotation * scale, model * scale^-2 is the inverse transpose: normals stay
+    // perpendicular under non-uniform scale without inverting a matrix per vertex.
+    vec3 scaleSqr = vec3(dot(aModel0.xyz, aModel0.xyz), dot(aModel1.xyz, aModel1.xyz), dot(aModel2.xyz, aModel2.xyz));
+    vNormal = mat3(model) * (aNormal / max(scaleSqr, vec3(1e-8)));
+#endif
+#ifdef POINT_LIGHTS
+    vWorld = world.xyz;
+#endif
+#ifdef BURN
+    vLocal = aPosition;
+#endif
+    float fog = uFogRange.y > uFogRange.x
+        ? clamp((distance(world.xyz, uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0) : 0.0;
+    vUvHeightFog = vec4(aUv * aUvTransform.xy + aUvTransform.zw, world.y - (model * vec4(0.0, uBaseY, 0.0, 1.0)).y, fog);
+    vColor = vec4(aColor.rgb, aColor.a * aParams.y);
+    vAdded = vec4(aEmission.rgb + aDamage.rgb * aDamage.a, aParams.x);
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 300 es
+precision highp float;
+
+#ifndef UNLIT
+in vec3 vNormal;
+#endif
+#ifdef POINT_LIGHTS
+in vec3 vWorld;
+#endif
+#ifdef BURN
+in vec3 vLocal;
+#endif
+in vec4 vUvHeightFog;
+flat in vec4 vColor;
+flat in vec4 vAdded;
+
+uniform sampler2D uTexture;
+uniform vec3 uLightDirection;  // the way the light travels
+uniform vec3 uLightColor;      // colour times intensity
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform int uPointCount;
+uniform vec4 uPointPosition[8];  // xyz, range
+uniform vec4 uPointColor[8];     // colour times intensity
+uniform vec3 uFogColor;
+
+out vec4 fragColor;
+
+#ifdef BURN
+float hash(vec3 p) {
+    p = fract(p * 0.3183099 + vec3(0.1, 0.2, 0.3));
+    p *= 17.0;
+    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+
+float noise(vec3 p) {
+    vec3 i = floor(p);
+    vec3 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(mix(hash(i), hash(i + vec3(1, 0, 0)), f.x), mix(hash(i + vec3(0, 1, 0)), hash(i + vec3(1, 1, 0)), f.x), f.y),
+               mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x), mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y),
+               f.z);
+}
+#endif
+
+void main() {
+    vec4 base = texture(uTexture, vUvHeightFog.xy) * vColor;
+    vec3 emission = vAdded.rgb;
+
+#ifdef BURN
+    // Burning away: fragments go where the noise is below the burn level, and the rim of what
+    // is left glows. The noise lives in the mesh's own space so the pattern sticks to it.
+    float burn = vAdded.w;
+    float pattern = noise(vLocal * 3.1) * 0.65 + noise(vLocal * 9.7) * 0.35;
+    float edge = pattern - burn * 1.02;
+    if (edge < 0.0) discard;
+    float rim = 1.0 - smoothstep(0.0, 0.07, edge);
+    base.rgb *= 1.0 - 0.7 * burn;
+    emission += vec3(1.0, 0.42, 0.08) * rim * 2.5;
+#endif
+
+#ifdef UNLIT
+    vec3 color = base.rgb + emission;
+#else
+    vec3 n = normalize(vNormal);
+    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    light += uLightColor * max(dot(n, -uLightDirection), 0.0);
+#ifdef POINT_LIGHTS
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 toLight = uPointPosition[i].xyz - vWorld;
+        float d = length(toLight);
+        float fall = clamp(1.0 - d / uPointPosition[i].w, 0.0, 1.0);
+        light += uPointColor[i].rgb * (fall * fall * max(dot(n, toLight / max(d, 1e-4)), 0.0));
+    }
+#endif
+    // Cheap contact shadow: the lowest metre and a bit of every object is darker.
+    float occlusion = mix(0.6, 1.0, clamp(vUvHeightFog.z / 1.3, 0.0, 1.0));
+    vec3 color = base.rgb * light * occlusion + emission;
+#endif
+    fragColor = vec4(mix(color, uFogColor, vUvHeightFog.w), base.a);
+}
+)";
+
+// The sky: one triangle over the whole view at the far plane, drawn after opaque meshes so
+// only uncovered pixels pay for it.
+inline constexpr const char* kSkyVertex = R"(#version 300 es
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 300 es
+precision highp float;
+in vec2 vNdc;
+uniform vec3 uRight;    // camera axes scaled by the view's half extents at distance 1
+uniform vec3 uUp;
+uniform vec3 uForward;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform float uRotation;  // radians about the vertical axis
+uniform float uClouds;
+uniform vec3 uSunDirection;  // towards the sun
+uniform vec3 uSunColor;
+out vec4 fragColor;
+
+// A hash without trigonometry, which is slow in the software renderer.
+float hash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
+float noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
+}
+
+void main() {
+    vec3 d = normalize(uForward + uRight * vNdc.x + uUp * vNdc.y);
+    float c = cos(uRotation), s = sin(uRotation);
+    vec3 r = vec3(c * d.x - s * d.z, d.y, s * d.x + c * d.z);
+    vec3 color = d.y >= 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.6)) : mix(uHorizon, uBottom, pow(-d.y, 0.4));
+    if (uClouds > 0.0 && r.y > 0.0) {
+        vec2 p = r.xz / (r.y + 0.15) * 1.4;
+        float n = noise(p) * 0.55 + noise(p * 2.3 + 7.0) * 0.3 + noise(p * 5.1 + 3.0) * 0.15;
+        float cloud = smoothstep(0.45, 0.8, n) * smoothstep(0.0, 0.25, r.y) * uClouds;
+        color = mix(color, vec3(1.0, 1.0, 1.0) * 0.95, cloud);
+    }
+    float sun = max(dot(d, uSunDirection), 0.0);
+    color += uSunColor * (pow(sun, 900.0) * 2.0 + pow(sun, 12.0) * 0.15);
+    fragColor = vec4(color, 1.0);
+}
+)";
+
+// Particles: camera-facing quads, instanced.
+inline constexpr const char* kParticleVertex = R"(#version 300 es
+layout(location = 0) in vec4 aPositionSize;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in float aRotation;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) - 0.5;
+    float c = cos(aRotation), s = sin(aRotation);
+    vec2 turned = vec2(c * corner.x - s * corner.y, s * corner.x + c * corner.y) * aPositionSize.w;
+    vec3 world = aPositionSize.xyz + uRight * turned.x + uUp * turned.y;
+    vUv = corner + 0.5;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+// Lines and particles share this: texture times colour.
+inline constexpr const char* kColorFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+inline constexpr const char* kLineVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+// The canvas: positions in canvas units, scaled to pixels by the canvas scale.
+inline constexpr const char* kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec4 aFill;  // radial: 1, amount, origin angle, direction; else 0
+uniform vec2 uCanvasToNdc;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+flat out vec4 vFill;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vFill = aFill;
+    gl_Position = vec4(aPosition * uCanvasToNdc - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+flat in vec4 vFill;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    if (vFill.x > 0.5) {
+        // Angle from the origin side, growing in the fill direction, as a fraction of a turn.
+        vec2 d = vLocal - 0.5;
+        float a = (atan(d.x, d.y) - vFill.z) * vFill.w;
+        float t = fract(a / 6.2831853 + 1.0);
+        if (t > vFill.y) discard;
+    }
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+}  // namespace mb::shaders

@@ -1,0 +1,167 @@
+#include "platform/render/window.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace mb {
+
+namespace {
+
+constexpr const char* kHowToRunHeadless =
+    "Run with --headless to play without a window, or give it a virtual display: xvfb-run -a ./play";
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+}  // namespace
+
+bool Window::fail(std::string message) {
+    error_ = std::move(message);
+    close();
+    return false;
+}
+
+bool Window::open(const std::string& title, int width, int height, bool fullscreen) {
+    close();
+    error_.clear();
+    warning_.clear();
+    // Without a display SDL quietly falls back to its offscreen driver, which renders to nowhere:
+    // say so instead. Asking for a driver by name (SDL_VIDEODRIVER=offscreen) is a choice and allowed.
+    if (!envSet("SDL_VIDEODRIVER") && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY"))
+        return fail(std::string("No display to open a window on (DISPLAY is not set). ") + kHowToRunHeadless);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::string reason = SDL_GetError();
+        return fail("Cannot open a window: the video system did not start (" + reason + "). " + kHowToRunHeadless);
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window_) {
+        std::string reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error_ = "Cannot open a window: " + reason + ". " + kHowToRunHeadless;
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) return fail("Cannot create an OpenGL ES 3.0 context: " + std::string(SDL_GetError()));
+    SDL_GL_MakeCurrent(window_, context_);
+
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    glVersion_ = version ? version : "";
+    if (glVersion_.rfind("OpenGL ES 3", 0) != 0)
+        return fail("The graphics driver gave \"" + glVersion_ + "\"; the game needs OpenGL ES 3.0");
+
+    // Xvfb's GLX refuses swap intervals: the game still runs, paced by its own clock.
+    vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync_) warning_ = "vsync is not available (" + std::string(SDL_GetError()) + ")";
+    return true;
+}
+
+void Window::close() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = nullptr;
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+int Window::width() const {
+    int w = 0;
+    if (window_) SDL_GetWindowSize(window_, &w, nullptr);
+    return w;
+}
+
+int Window::height() const {
+    int h = 0;
+    if (window_) SDL_GetWindowSize(window_, nullptr, &h);
+    return h;
+}
+
+int Window::drawableWidth() const {
+    int w = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_, &w, nullptr);
+    return w;
+}
+
+int Window::drawableHeight() const {
+    int h = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_, nullptr, &h);
+    return h;
+}
+
+void Window::resize(int width, int height) {
+    if (window_) SDL_SetWindowSize(window_, width, height);
+}
+
+void Window::setFullscreen(bool fullscreen) {
+    if (window_) SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Window::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Window::setTitle(const std::string& title) {
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void Window::swap() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+int Window::refreshRate() const {
+    SDL_DisplayMode mode;
+    if (window_ && SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(window_), 0), &mode) == 0 &&
+        mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
+}
+
+std::string Window::videoDriver() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver ? driver : "";
+}
+
+bool parseWindowSize(std::string_view text, int& width, int& height) {
+    size_t split = text.find('x');
+    size_t skip = 1;
+    if (split == std::string_view::npos) {
+        split = text.find("\xC3\x97");  // ×
+        skip = 2;
+    }
+    if (split == std::string_view::npos) return false;
+    auto number = [](std::string_view s, int& out) {
+        if (s.empty() || s.size() > 5) return false;
+        int v = 0;
+        for (char c : s) {
+            if (c < '0' || c > '9') return false;
+            v = v * 10 + (c - '0');
+        }
+        out = v;
+        return v > 0;
+    };
+    int w = 0, h = 0;
+    if (!number(text.substr(0, split), w) || !number(text.substr(split + skip), h)) return false;
+    width = w, height = h;
+    return true;
+}
+
+}  // namespace mb
