@@ -345,3 +345,10 @@ void Input::nextFrame() {
 }
 
 }  // namespace mb
+
+namespace mb {
+Input& Input::main() {
+    static Input input;
+    return input;
+}
+}  // namespace mb

@@ -89,6 +89,9 @@ public:
     // Text events only arrive while text input is on (the console turns it on while open).
     void setTextInput(bool on);
 
+    // The game's one input, advanced by the engine at the start of every frame.
+    static Input& main();
+
 private:
     enum class Kind : uint8_t { Key, PointerDown, PointerUp, PointerMove };
     struct Event {
