@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
+#include "platform/input/keys.h"
 #include "platform/math/random.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/settings_store.h"
@@ -34,6 +35,8 @@ bool Engine::start(const EngineOptions& options, std::string& error) {
 }
 
 void Engine::frame(double unscaledDt) {
+    // Key edges first, so every component of the frame sees the same presses.
+    Keys::beginFrame();
     Scenes::beginFrame();
     World::runFrame(unscaledDt);
     Scenes::endOfFrame();

@@ -1,11 +1,66 @@
-// Placeholder until the console lands: scripts cannot run yet.
 #include "platform/console/script_runner.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/app/application.h"
+#include "platform/console/console.h"
+#include "platform/console/recorders.h"
 
 namespace mb {
+
 int runScript(const ScriptRun& run) {
-    std::fprintf(stderr, "%s: scripts are not supported yet\n", run.file.c_str());
-    return 2;
+    std::string text;
+    if (run.file == "-") {
+        std::ostringstream all;
+        all << std::cin.rdbuf();
+        text = all.str();
+    } else {
+        std::ifstream in(run.file, std::ios::binary);
+        if (!in) {
+            std::printf("%s: ERROR cannot read the script\n0 passed, 0 failed\n", run.file.c_str());
+            std::fflush(stdout);
+            return 2;
+        }
+        std::ostringstream all;
+        all << in.rdbuf();
+        text = all.str();
+    }
+
+    // A run starts with nothing recorded; quits are only recorded.
+    Recorders::reset();
+    Application::clearQuitRequests();
+    Application::setQuitEndsProgram(false);
+
+    Console console;
+    console.setFrameStep(run.dt);
+    if (run.frame) console.setFrameRunner(run.frame);
+    if (run.screenshot) console.setScreenshot(run.screenshot);
+
+    int status = 0;
+    size_t start = 0;
+    for (int number = 1; start < text.size(); ++number) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        Console::Reply r = console.execute(line);
+        for (auto& out : r.output) std::printf("%s\n", out.c_str());
+        if (r.status == Console::Reply::Status::Failed) {
+            std::printf("%s:%d: FAIL %s\n", run.file.c_str(), number, r.message.c_str());
+        } else if (r.status == Console::Reply::Status::Error) {
+            std::printf("%s:%d: ERROR %s\n", run.file.c_str(), number, r.message.c_str());
+            status = 2;
+            break;
+        }
+        std::fflush(stdout);
+    }
+    std::printf("%d passed, %d failed\n", console.passed(), console.failed());
+    std::fflush(stdout);
+    if (status == 0 && console.failed() > 0) status = 1;
+    return status;
 }
+
 }  // namespace mb

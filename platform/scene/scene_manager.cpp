@@ -30,6 +30,7 @@ struct State {
     bool hasPendingLoad = false;
     std::vector<BackgroundLoad> background;
     bool inFrame = false;
+    std::vector<std::function<void()>> loadedHooks;
 };
 
 State& state() {
@@ -57,7 +58,8 @@ bool knownScene(const std::string& name) {
     return false;
 }
 
-void activate(const std::string& name, LoadedScene& scene) {
+// `name` is a copy: the caller's string may belong to an object that destroyAll() takes down.
+void activate(std::string name, LoadedScene& scene) {
     auto& s = state();
     World::destroyAll();
     s.activeName = name;
@@ -66,6 +68,7 @@ void activate(const std::string& name, LoadedScene& scene) {
     // Every object is created and enabled before any of them starts.
     for (auto& root : scene.roots) World::adopt(std::move(root));
     scene.roots.clear();
+    for (auto& hook : s.loadedHooks) hook();
     World::runStarts();
 }
 
@@ -182,6 +185,8 @@ std::shared_ptr<AsyncLoad> Scenes::loadAsync(int buildIndex) {
 const std::string& Scenes::activeName() { return state().activeName; }
 int Scenes::activeIndex() { return state().activeIndex; }
 const std::string& Scenes::skybox() { return state().skybox; }
+
+void Scenes::addLoadedHook(std::function<void()> hook) { state().loadedHooks.push_back(std::move(hook)); }
 
 void Scenes::beginFrame() { state().inFrame = true; }
 
