@@ -1,0 +1,15 @@
+#include "platform/ui/text.h"
+
+namespace mb::ui {
+
+MB_REGISTER(Text) {
+    c.field("text", &Text::text);
+    c.field("fontSize", &Text::fontSize);
+    c.field("fontStyle", &Text::fontStyle);
+    c.field("color", &Text::color);
+    c.field("alignment", &Text::alignment);
+    c.field("wrap", &Text::wrap);
+    c.field("raycastTarget", &Text::raycastTarget);
+}
+
+}  // namespace mb::ui
