@@ -30,6 +30,7 @@ struct State {
     bool hasPendingLoad = false;
     std::vector<BackgroundLoad> background;
     bool inFrame = false;
+    bool activating = false;  // objects of the new scene are being enabled and started
     std::vector<std::function<void()>> loadedHooks;
 };
 
@@ -59,8 +60,11 @@ bool knownScene(const std::string& name) {
 }
 
 // `name` is a copy: the caller's string may belong to an object that destroyAll() takes down.
+bool loadNow(const std::string& name);
+
 void activate(std::string name, LoadedScene& scene) {
     auto& s = state();
+    s.activating = true;
     World::destroyAll();
     s.activeName = name;
     s.activeIndex = Scenes::indexOf(name);
@@ -70,6 +74,14 @@ void activate(std::string name, LoadedScene& scene) {
     scene.roots.clear();
     for (auto& hook : s.loadedHooks) hook();
     World::runStarts();
+    s.activating = false;
+    // A load asked for while the new scene was starting (a start-up scene that moves straight
+    // on) happens now that the scene is whole, not in the middle of its starts.
+    if (s.hasPendingLoad && !s.inFrame) {
+        s.hasPendingLoad = false;
+        std::string next = s.pendingLoad;
+        loadNow(next);
+    }
 }
 
 bool loadNow(const std::string& name) {
@@ -140,8 +152,8 @@ int Scenes::indexOf(const std::string& name) {
 bool Scenes::load(const std::string& name) {
     if (!knownScene(name)) return false;
     auto& s = state();
-    if (s.inFrame) {
-        // Not in the middle of a frame: the objects calling this are still running.
+    if (s.inFrame || s.activating) {
+        // Not in the middle of a frame or of a scene's start: the objects calling this are still running.
         s.pendingLoad = name;
         s.hasPendingLoad = true;
         return true;

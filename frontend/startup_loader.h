@@ -1,0 +1,9 @@
+#pragma once
+#include "platform/core/component.h"
+
+// The start-up scene's one job: open the main menu (build position 1) as soon as it starts.
+class StartupLoader : public mb::Component {
+    MB_CLASS(StartupLoader, mb::Component)
+public:
+    void start() override;
+};
