@@ -1,0 +1,20 @@
+#include "platform/kits/waypoint_path.h"
+
+#include "platform/reflect/class_builder.h"
+
+namespace mb {
+
+std::vector<Vec3> WaypointPath::points() const {
+    std::vector<Vec3> out;
+    if (!waypoints.empty()) {
+        for (auto& w : waypoints)
+            if (w) out.push_back(w->position());
+    } else if (gameObject()) {
+        for (auto& child : gameObject()->children()) out.push_back(child->position());
+    }
+    return out;
+}
+
+MB_REGISTER(WaypointPath) { c.field("waypoints", &WaypointPath::waypoints); }
+
+}  // namespace mb

@@ -1,0 +1,20 @@
+#pragma once
+// A path of waypoints placed in the scene: the objects in `waypoints`, in order, or, when that
+// list is empty, the children of the path's own object in their order. Followers read the
+// waypoints' positions as they are at the moment, so a moved waypoint moves the path.
+#include <vector>
+
+#include "platform/core/component.h"
+
+namespace mb {
+
+class WaypointPath : public Component {
+    MB_CLASS(WaypointPath, Component)
+public:
+    std::vector<Ref<GameObject>> waypoints;
+
+    // World positions of the waypoints (destroyed ones are left out).
+    std::vector<Vec3> points() const;
+};
+
+}  // namespace mb

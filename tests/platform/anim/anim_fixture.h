@@ -1,0 +1,59 @@
+#pragma once
+// Shared by the animation, effects, audio and path tests: a clean engine per test (the core
+// tests' world fixture), a scratch content folder that a test fills with its own data files,
+// and the repository's own content folder for checks of the files we ship.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/core/paths.h"
+#include "platform/core/world_fixture.h"
+#include "platform/math/random.h"
+#include "platform/reflect/asset.h"
+
+namespace mb::animtest {
+
+namespace fs = std::filesystem;
+
+inline fs::path repoContent() {
+    return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "content";
+}
+
+class SceneTest : public coretest::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        savedContent_ = Paths::content();
+        dir_ = fs::temp_directory_path() / ("mb-anim-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "content");
+        Paths::setContent(dir_ / "content");
+        Assets::clearAll();
+        Random::seed(1);
+    }
+    void TearDown() override {
+        WorldTest::TearDown();
+        Paths::setContent(savedContent_);
+        Assets::clearAll();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    // Writes content/<relative> in the scratch folder.
+    void write(const std::string& relative, const std::string& text) {
+        fs::path file = dir_ / "content" / relative;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+    // Runs engine frames of `dt` seconds.
+    static void run(int frames, double dt) { coretest::WorldTest::frames(frames, dt); }
+
+    fs::path dir_;
+    fs::path savedContent_;
+};
+
+}  // namespace mb::animtest
