@@ -15,6 +15,7 @@ namespace mb {
 
 class AudioClip : public Asset {
 public:
+    static constexpr const char* kAssetType = "AudioClip";
     // `samples` are interleaved when there are two channels.
     AudioClip(std::string name, int sampleRate, int channels, std::vector<std::int16_t> samples);
 
