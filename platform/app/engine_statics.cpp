@@ -1,5 +1,6 @@
 // The engine's class-wide values as the console and scene bindings reach them.
 #include "platform/app/application.h"
+#include "platform/fx/material.h"
 #include "platform/reflect/class_builder.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/clock.h"
@@ -21,7 +22,8 @@ struct Scene {};
 MB_REGISTER(Scene) {
     c.staticProperty("name", [] { return Scenes::activeName(); });
     c.staticProperty("index", [] { return Scenes::activeIndex(); });
-    c.staticProperty("skybox", [] { return Scenes::skybox(); });
+    // The material itself, so that its properties (the sky's "_Rotation") are reachable too.
+    c.staticProperty("skybox", [] { return Materials::skybox(); });
 }
 
 MB_REGISTER(Application) {
