@@ -22,7 +22,9 @@ class Collider;
 struct Collision;
 struct ClassInfo;
 
-class Component : public Object {
+// Aligned to a cache line: what a frame's dispatch reads of a component (its vtable, its
+// object, its flags) is then one line.
+class alignas(64) Component : public Object {
 public:
     Component() = default;
     ~Component() override;

@@ -21,7 +21,14 @@ struct ClassInfo;
 
 enum class Space { World, Self };
 
-class GameObject : public Object {
+// Aligned to a cache line, with the transform first: a frame moving many objects then
+// touches one line of each.
+class alignas(64) GameObject : public Object {
+    GameObject* parent_ = nullptr;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_{1, 1, 1};
+
 public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
@@ -118,12 +125,8 @@ private:
     void refreshActiveInHierarchy(bool parentActive, bool deliver);
     template <class T, class F> void visitChildren(bool includeInactive, F&& f) const;
 
-    GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    Vec3 localPosition_;
-    Quat localRotation_;
-    Vec3 localScale_{1, 1, 1};
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // true once placed in a loaded scene and active up its parents
     bool isTemplate_ = false;         // part of a template: never active, never called

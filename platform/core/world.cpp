@@ -53,6 +53,14 @@ State& state() {
     return s;
 }
 
+// A frame's calls over many components are bound by memory, not by the calls: fetch each
+// component some calls before it is reached. (Inlined on purpose: as a call without visible
+// effect the compiler would drop it.)
+[[gnu::always_inline]] inline void fetchAhead(const CallList& list, size_t i) {
+    constexpr size_t ahead = 16;
+    if (i + ahead < list.items.size()) __builtin_prefetch(list.items[i + ahead]);
+}
+
 template <class F>
 void visitTree(GameObject& o, F&& f) {
     f(o);
@@ -440,21 +448,27 @@ void World::runFrame(double unscaledDt) {
 
     for (int steps = Time::takeFixedSteps(); steps > 0; --steps) {
         Time::beginFixedStep();
-        for (size_t i = 0; i < s.fixedUpdates.items.size(); ++i)
+        for (size_t i = 0; i < s.fixedUpdates.items.size(); ++i) {
+            fetchAhead(s.fixedUpdates, i);
             if (Component* c = s.fixedUpdates.items[i]; c && c->started_) c->fixedUpdate();
+        }
         for (auto& step : s.physicsSteps) step(Time::fixedDeltaTime);
         Time::endFixedStep();
         runStarts();
     }
 
-    for (size_t i = 0; i < s.updates.items.size(); ++i)
+    for (size_t i = 0; i < s.updates.items.size(); ++i) {
+        fetchAhead(s.updates, i);
         if (Component* c = s.updates.items[i]; c && c->started_) c->update();
+    }
 
     DelayedCalls::runDue();
     Sequences::resumeDue();
 
-    for (size_t i = 0; i < s.lateUpdates.items.size(); ++i)
+    for (size_t i = 0; i < s.lateUpdates.items.size(); ++i) {
+        fetchAhead(s.lateUpdates, i);
         if (Component* c = s.lateUpdates.items[i]; c && c->started_) c->lateUpdate();
+    }
 
     for (auto& hook : s.endOfFrame) hook();
     processDestroys();

@@ -272,6 +272,12 @@ namespace detail {
 template <class A>
 using ArgType = std::remove_cv_t<std::remove_reference_t<A>>;
 
+// A plain record (a damage record) taken by reference; anything with its own field traits
+// (strings, vectors, references...) is an ordinary argument, however it is taken.
+template <class A>
+constexpr bool isRecordRef = std::is_reference_v<A> && std::is_class_v<ArgType<A>> &&
+                             !std::is_base_of_v<Object, ArgType<A>> && !requires { FieldTraits<ArgType<A>>::type(); };
+
 // A record argument taken by reference arrives as a pointer.
 template <class A>
 struct ArgSlot {
@@ -281,9 +287,7 @@ struct ArgSlot {
     A pass() { return value; }
 };
 template <class R>
-    requires(!std::is_base_of_v<Object, R> && std::is_class_v<R> && !std::is_same_v<R, std::string> &&
-             !std::is_same_v<R, Vec3> && !std::is_same_v<R, Vec2> && !std::is_same_v<R, Color> &&
-             !std::is_same_v<R, Quat>)
+    requires isRecordRef<R&>
 struct ArgSlot<R&> {
     R* value = nullptr;
     bool load(const Value& v, std::string& error) {
@@ -296,11 +300,7 @@ struct ArgSlot<R&> {
 
 template <class A>
 TypeDesc argType() {
-    if constexpr (std::is_reference_v<A> && std::is_class_v<ArgType<A>> &&
-                  !std::is_base_of_v<Object, ArgType<A>> && !std::is_same_v<ArgType<A>, std::string> &&
-                  !std::is_same_v<ArgType<A>, Vec3> && !std::is_same_v<ArgType<A>, Vec2> &&
-                  !std::is_same_v<ArgType<A>, Color> && !std::is_same_v<ArgType<A>, Quat> &&
-                  !std::is_same_v<ArgType<A>, EventList>)
+    if constexpr (isRecordRef<A>)
         return TypeDesc{TypeDesc::Kind::Any};
     else
         return FieldTraits<ArgType<A>>::type();

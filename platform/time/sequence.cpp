@@ -1,13 +1,14 @@
 #include "platform/time/sequence.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
-#include <queue>
 #include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/log.h"
 #include "platform/time/clock.h"
+#include "platform/time/time_queue.h"
 
 namespace mb {
 namespace detail {
@@ -22,6 +23,7 @@ struct Task {
     bool finished = false;
     bool stopRequested = false;
     Component* owner = nullptr;
+    uint32_t ownerSlot = 0;  // where its id is in the owner's list
     std::string name;
     Sequence root;
     std::coroutine_handle<> leaf;
@@ -39,16 +41,16 @@ using detail::Task;
 using detail::WaitKind;
 
 struct Timed {
-    double due;
     uint64_t token;
     uint32_t index;
-    bool operator>(const Timed& o) const { return due != o.due ? due > o.due : token > o.token; }
+    int64_t frame;  // the frame the wait began in: it ends in a later one
 };
-using TimedQueue = std::priority_queue<Timed, std::vector<Timed>, std::greater<Timed>>;
+using TimedQueue = detail::TimeQueue<Timed>;
 
 struct Waiting {
     uint64_t token;
     uint32_t index;
+    int64_t frame;
 };
 
 struct Scheduler {
@@ -94,27 +96,27 @@ void WaitSeconds::await_suspend(Sequence::Handle h) {
     Task* t = h.promise().task;
     t->leaf = h;
     uint64_t token = enqueue(*t, WaitKind::Scaled);
-    sched().scaled.push(Timed{Time::timeAsDouble() + seconds, token, t->index});
+    sched().scaled.push(Time::timeAsDouble() + seconds, token, Timed{token, t->index, Time::frameCount()});
 }
 
 void WaitUnscaledSeconds::await_suspend(Sequence::Handle h) {
     Task* t = h.promise().task;
     t->leaf = h;
     uint64_t token = enqueue(*t, WaitKind::Unscaled);
-    sched().unscaled.push(Timed{Time::unscaledTimeAsDouble() + seconds, token, t->index});
+    sched().unscaled.push(Time::unscaledTimeAsDouble() + seconds, token, Timed{token, t->index, Time::frameCount()});
 }
 
 void WaitNextFrame::await_suspend(Sequence::Handle h) {
     Task* t = h.promise().task;
     t->leaf = h;
-    sched().nextFrame.push_back(Waiting{enqueue(*t, WaitKind::Frame), t->index});
+    sched().nextFrame.push_back(Waiting{enqueue(*t, WaitKind::Frame), t->index, Time::frameCount()});
 }
 
 void WaitUntil::await_suspend(Sequence::Handle h) {
     Task* t = h.promise().task;
     t->leaf = h;
     t->condition = std::move(condition);
-    sched().conditions.push_back(Waiting{enqueue(*t, WaitKind::Condition), t->index});
+    sched().conditions.push_back(Waiting{enqueue(*t, WaitKind::Condition), t->index, Time::frameCount()});
 }
 
 std::coroutine_handle<> Sequence::Awaiter::await_suspend(Handle parent) noexcept {
@@ -129,6 +131,37 @@ std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
     if (p.continuation) return p.continuation;
     if (p.task) p.task->finished = true;
     return std::noop_coroutine();
+}
+
+namespace {
+// Frames by size class of 64 bytes up to 1 KiB, reused; larger ones come from the heap.
+struct FramePool {
+    static constexpr size_t classBytes = 64, classes = 16;
+    std::array<std::vector<void*>, classes> free;
+};
+FramePool& framePool() {
+    static FramePool* pool = new FramePool;  // never destroyed: frames may end during static teardown
+    return *pool;
+}
+size_t sizeClass(size_t size) { return (size + FramePool::classBytes - 1) / FramePool::classBytes; }
+}  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+    size_t c = sizeClass(size);
+    if (c == 0 || c > FramePool::classes) return ::operator new(size);
+    auto& list = framePool().free[c - 1];
+    if (list.empty()) return ::operator new(c * FramePool::classBytes);
+    void* frame = list.back();
+    list.pop_back();
+    return frame;
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    size_t c = sizeClass(size);
+    if (c == 0 || c > FramePool::classes)
+        ::operator delete(frame, size);
+    else
+        framePool().free[c - 1].push_back(frame);
 }
 
 void Sequence::promise_type::unhandled_exception() {
@@ -149,8 +182,13 @@ namespace {
 void release(Task& t) {
     auto& s = sched();
     if (t.owner) {
+        // Out of the owner's list in O(1): its last id takes this one's place.
         auto& ids = Sequences::idsOf(*t.owner);
-        ids.erase(std::remove(ids.begin(), ids.end(), t.id()), ids.end());
+        if (t.ownerSlot < ids.size() && ids[t.ownerSlot] == t.id()) {
+            if (Task* last = taskOf(ids.back()); last && last != &t) last->ownerSlot = t.ownerSlot;
+            ids[t.ownerSlot] = ids.back();
+            ids.pop_back();
+        }
     }
     t.inUse = false;
     t.finished = t.stopRequested = false;
@@ -199,6 +237,7 @@ SequenceHandle Sequences::start(Component& owner, Sequence sequence, std::string
     t.leaf = t.root.handle();
     ++s.live;
     uint64_t id = t.id();
+    t.ownerSlot = uint32_t(owner.sequences_.size());
     owner.sequences_.push_back(id);
     // A sequence runs at once up to its first wait.
     resume(t);
@@ -232,13 +271,14 @@ bool Sequences::isRunning(SequenceHandle handle) {
 
 void Sequences::resumeDue() {
     auto& s = sched();
-    // Anything that starts waiting while this runs waits at least until the next frame.
-    const uint64_t limit = s.token;
+    // Anything that started waiting in this frame (in an update, or while this runs) waits at
+    // least until the next frame.
+    const int64_t frame = Time::frameCount();
 
     std::vector<Waiting> frameWaits;
     frameWaits.swap(s.nextFrame);
     for (const Waiting& w : frameWaits) {
-        if (w.token > limit) {
+        if (w.frame >= frame) {
             s.nextFrame.push_back(w);
         } else if (Task* t = current(w.index, w.token)) {
             resume(*t);
@@ -246,18 +286,24 @@ void Sequences::resumeDue() {
     }
 
     auto runTimed = [&](TimedQueue& q, double now) {
-        std::vector<Timed> later;
         // A small tolerance: 300 frames of 1/60 s make 5 s even when rounding says 4.9999999.
-        while (!q.empty() && q.top().due <= now + 1e-6) {
-            Timed e = q.top();
-            q.pop();
-            if (e.token > limit) {
-                later.push_back(e);
-            } else if (Task* t = current(e.index, e.token)) {
-                resume(*t);
-            }
-        }
-        for (const Timed& e : later) q.push(e);
+        q.takeDue(
+            now + 1e-6,
+            [&](TimedQueue::Entry& e) {
+                if (e.item.frame >= frame)
+                    q.push(e.due, e.order, e.item);  // began this frame: the next one at the earliest
+                else if (Task* t = current(e.item.index, e.item.token))
+                    resume(*t);
+            },
+            [&](TimedQueue::Entry& e, int stage) {
+                Task& t = s.tasks[e.item.index];
+                if (stage == 0) {
+                    __builtin_prefetch(&t);
+                } else if (t.inUse && t.token == e.item.token) {
+                    __builtin_prefetch(t.leaf.address());
+                    __builtin_prefetch(t.owner);
+                }
+            });
     };
     runTimed(s.scaled, Time::timeAsDouble());
     runTimed(s.unscaled, Time::unscaledTimeAsDouble());
@@ -267,7 +313,7 @@ void Sequences::resumeDue() {
     for (const Waiting& w : conditionWaits) {
         Task* t = current(w.index, w.token);
         if (!t) continue;
-        if (w.token <= limit && t->condition && t->condition())
+        if (w.frame < frame && t->condition && t->condition())
             resume(*t);
         else if (current(w.index, w.token))
             s.conditions.push_back(w);
@@ -280,8 +326,8 @@ void Sequences::clear() {
     auto& s = sched();
     for (Task& t : s.tasks)
         if (t.inUse && !t.running) release(t);
-    s.scaled = {};
-    s.unscaled = {};
+    s.scaled.clear();
+    s.unscaled.clear();
     s.nextFrame.clear();
     s.conditions.clear();
 }

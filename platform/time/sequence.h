@@ -11,6 +11,7 @@
 // registry), resumes in the frame where its wait is over, and ends early when its component is
 // disabled, deactivated or destroyed, or stopped through its handle.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,6 +42,9 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from the engine's own pool: sequences are started and ended all the time.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -1,0 +1,139 @@
+// Scheduling and resuming many pending timed sequences and delayed calls: the cost of each,
+// amortized, and how it grows with their number (it may grow no faster than n log n).
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/reflect/class_builder.h"
+#include "platform/time/clock.h"
+#include "platform/time/delayed_calls.h"
+#include "platform/time/sequence.h"
+
+namespace mb {
+namespace {
+
+struct BenchWaiter : Component {
+    MB_CLASS(BenchWaiter, Component)
+public:
+    int done = 0;
+    Sequence Wait(double seconds) {
+        co_await wait(seconds);
+        ++done;
+    }
+    void Ping() { ++done; }
+};
+MB_REGISTER(BenchWaiter) { c.op("Ping", &BenchWaiter::Ping); }
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrame = 1.0 / 60;
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+struct Figures {
+    double schedule = 0, resume = 0;  // ns per item
+    double total() const { return schedule + resume; }
+};
+
+// Owners: one component per item, or every item on one component.
+std::vector<BenchWaiter*> owners(int n, bool spread) {
+    World::reset();
+    std::vector<BenchWaiter*> list;
+    int count = spread ? n : 1;
+    list.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) list.push_back(World::create("o")->addComponent<BenchWaiter>());
+    World::runFrame(kFrame);
+    return list;
+}
+
+// Frames until nothing is pending, less what the same frames cost with nothing pending.
+double drain(const std::function<size_t()>& pending) {
+    int frames = 0;
+    auto t0 = Clock::now();
+    while (pending() > 0) {
+        World::runFrame(kFrame);
+        ++frames;
+    }
+    double busy = seconds(Clock::now() - t0);
+    auto t1 = Clock::now();
+    for (int i = 0; i < frames; ++i) World::runFrame(kFrame);
+    return busy - seconds(Clock::now() - t1);
+}
+
+// Delays spread over two seconds of game time (120 frames).
+std::vector<float> delays(int n) {
+    std::mt19937 rng(12345);
+    std::uniform_real_distribution<float> d(0.0f, 2.0f);
+    std::vector<float> out(static_cast<size_t>(n));
+    for (auto& x : out) x = d(rng);
+    return out;
+}
+
+Figures sequences(int n, bool spread) {
+    auto list = owners(n, spread);
+    auto wait = delays(n);
+    auto t0 = Clock::now();
+    for (int i = 0; i < n; ++i) {
+        BenchWaiter* c = list[spread ? size_t(i) : 0];
+        c->startSequence(c->Wait(wait[size_t(i)]));
+    }
+    Figures f;
+    f.schedule = seconds(Clock::now() - t0) * 1e9 / n;
+    f.resume = drain(&Sequences::pendingCount) * 1e9 / n;
+    return f;
+}
+
+Figures delayedCalls(int n, bool spread) {
+    auto list = owners(n, spread);
+    auto wait = delays(n);
+    auto t0 = Clock::now();
+    for (int i = 0; i < n; ++i) list[spread ? size_t(i) : 0]->invoke("Ping", wait[size_t(i)]);
+    Figures f;
+    f.schedule = seconds(Clock::now() - t0) * 1e9 / n;
+    f.resume = drain(&DelayedCalls::pendingCount) * 1e9 / n;
+    return f;
+}
+
+void report(const char* what, Figures (*measure)(int, bool), bool spread) {
+    const int sizes[] = {10000, 100000, 400000};
+    std::printf("%s, %s\n", what, spread ? "one per component" : "all on one component");
+    double previous = 0;
+    int previousN = 0;
+    for (int n : sizes) {
+        Figures best{1e30, 1e30};
+        for (int run = 0; run < 3; ++run) {
+            Figures f = measure(n, spread);
+            if (f.total() < best.total()) best = f;
+        }
+        std::printf("  n=%6d  schedule %6.1f ns  resume %6.1f ns  each %6.1f ns (target at most 200): %s", n,
+                    best.schedule, best.resume, best.total(), best.total() <= 200 ? "met" : "MISSED");
+        if (previousN) {
+            // n log n lets the cost per item grow as log n; a quarter more is left for the caches.
+            double allowed = std::log(double(n)) / std::log(double(previousN));
+            double growth = best.total() / previous;
+            std::printf("   per item x%.2f from n=%d (n log n: x%.2f): %s", growth, previousN, allowed,
+                        growth <= allowed * 1.25 ? "met" : "MISSED");
+        }
+        std::printf("\n");
+        previous = best.total();
+        previousN = n;
+    }
+}
+
+}  // namespace
+}  // namespace mb
+
+int main() {
+    using namespace mb;
+    Log::setEcho(false);
+    report("timed sequences", &sequences, true);
+    report("timed sequences", &sequences, false);
+    report("delayed calls", &delayedCalls, true);
+    report("delayed calls", &delayedCalls, false);
+    World::reset();
+    return 0;
+}
