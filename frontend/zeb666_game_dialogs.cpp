@@ -48,6 +48,14 @@ void Zeb666GameDialogs::update() {
     setActive(GameControls, false);
 }
 
+// A level being played pauses as its pause button would when the window loses the focus, and
+// stays paused when the focus comes back, until the player resumes. Briefings and open dialogs
+// are left as they are.
+void Zeb666GameDialogs::OnApplicationFocus(bool focus) {
+    if (focus || startmission::again) return;
+    if (auto* timer = getComponent<TimeController>()) timer->Pasue();
+}
+
 void Zeb666GameDialogs::click() {
     if (auto* source = getComponent<AudioSource>()) source->playOneShot(buttonSound, 1);
 }
@@ -224,6 +232,7 @@ Sequence Zeb666GameDialogs::TimeNormilization(float delay) {
 
 using D = Zeb666GameDialogs;
 MB_REGISTER(Zeb666GameDialogs) {
+    c.op("OnApplicationFocus", &D::OnApplicationFocus);
     c.field("paused", &D::paused);
     c.field("success", &D::success);
     c.field("failed", &D::failed);

@@ -52,6 +52,8 @@ public:
     void PlayGame();
     void ShowAdd();
     mb::Sequence TimeNormilization(float delay);
+    // The window lost or regained the focus.
+    void OnApplicationFocus(bool focus);
 
 private:
     void click();
