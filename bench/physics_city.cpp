@@ -3,7 +3,7 @@
 // Prints milliseconds per 0.02 s step (median and mean) while things move and once they
 // sleep, against the target of 2 ms on one core, then the navigation bake of the same city.
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <numeric>
@@ -17,9 +17,13 @@ using namespace mb;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+// Milliseconds of this thread's CPU time: on a busy machine, time spent waiting for a core is
+// not the step's.
+double cpuMs() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 struct Lcg {
     std::uint32_t s = 12345;
@@ -73,9 +77,9 @@ struct Figures {
 Figures measure(PhysicsWorld& w, int steps) {
     std::vector<double> t;
     for (int i = 0; i < steps; ++i) {
-        auto a = Clock::now();
+        double a = cpuMs();
         w.step(0.02f);
-        t.push_back(ms(Clock::now() - a));
+        t.push_back(cpuMs() - a);
     }
     std::vector<double> sorted = t;
     std::sort(sorted.begin(), sorted.end());
@@ -94,9 +98,9 @@ int main() {
     ColliderDesc level;
     level.kind = ShapeKind::Mesh;
     level.mesh = mesh;
-    auto t0 = Clock::now();
+    double t0 = cpuMs();
     w.addCollider(level, {}, Quat::identity());
-    std::printf("mesh collider set up in %.1f ms\n", ms(Clock::now() - t0));
+    std::printf("mesh collider set up in %.1f ms\n", cpuMs() - t0);
 
     // Dropped from just above the rooftops over a 300 m square of streets and buildings.
     Lcg rnd;
@@ -140,17 +144,17 @@ int main() {
         s.cellSize = cell;
         NavMesh nav;
         std::string error;
-        auto b0 = Clock::now();
+        double b0 = cpuMs();
         TriangleMesh geometry = w.staticGeometry();
         bool ok = nav.build(geometry, s, &error);
-        double bake = ms(Clock::now() - b0);
+        double bake = cpuMs() - b0;
         if (!ok) {
             std::printf("navigation bake (cell %.1f m) failed: %s\n", cell, error.c_str());
             continue;
         }
-        auto q0 = Clock::now();
+        double q0 = cpuMs();
         NavPath path = nav.findPath({-480, 0, -480}, {480, 0, 480});
-        double query = ms(Clock::now() - q0);
+        double query = cpuMs() - q0;
         std::printf("navigation bake (cell %.1f m): %.0f ms, %d tiles, %d polygons; corner-to-corner path %.2f ms, "
                     "%zu corners, %s\n",
                     cell, bake, nav.tileCount(), nav.polygonCount(), query, path.corners.size(),

@@ -105,6 +105,12 @@ struct BodyRec {
     }
 };
 
+struct JointRec {
+    JointId id = 0;
+    BodyId a = 0, b = 0;
+    std::unique_ptr<btFixedConstraint> constraint;
+};
+
 // One pair of touching colliders after a step.
 struct Touch {
     ColliderId a = 0, b = 0;
@@ -142,6 +148,7 @@ struct PhysicsWorld::Impl {
     std::uint32_t collideMasks[kLayerCount];
     std::vector<std::unique_ptr<BodyRec>> bodies;        // by id - 1
     std::vector<std::unique_ptr<ColliderRec>> colliders;  // by id - 1
+    std::vector<std::unique_ptr<JointRec>> joints;        // by id - 1
     std::map<const TriangleMesh*, std::unique_ptr<MeshEntry>> meshes;
     std::vector<Touch> touching;
     std::vector<ContactEvent> events;
@@ -157,6 +164,8 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
+        for (auto& j : joints)
+            if (j) world.removeConstraint(j->constraint.get());
         for (auto& c : colliders)
             if (c && c->inWorld) world.removeCollisionObject(c->object.get());
         for (auto& b : bodies)
@@ -377,13 +386,43 @@ struct PhysicsWorld::Impl {
     }
 
     void syncAttachedTriggers(BodyRec& b) {
-        btTransform pose = b.objectPose();
+        // Most bodies carry no trigger: their pose is not worked out for nothing every step.
+        btTransform pose;
+        bool posed = false;
         for (ColliderId id : b.attached) {
             ColliderRec& c = collider(id);
             if (!c.inWorld) continue;
+            if (!posed) pose = b.objectPose(), posed = true;
             c.object->setWorldTransform(pose * c.pose * c.shapeOffset());
             world.updateSingleAabb(c.object.get());
         }
+    }
+
+    // --- joints ---
+
+    btRigidBody& jointBody(BodyId id) const { return id ? *body(id).rigid : btTypedConstraint::getFixedBody(); }
+
+    // The frames that keep the two bodies as they are now (after a centre of mass moved, too).
+    void jointFrames(const JointRec& j, btTransform& inA, btTransform& inB) const {
+        inA.setIdentity();
+        inB = jointBody(j.b).getWorldTransform().inverse() * jointBody(j.a).getWorldTransform();
+    }
+
+    void refreshJoints(BodyId id) {
+        for (auto& j : joints)
+            if (j && (j->a == id || j->b == id)) {
+                btTransform inA, inB;
+                jointFrames(*j, inA, inB);
+                j->constraint->setFrames(inA, inB);
+            }
+    }
+
+    void removeJointsOf(BodyId id) {
+        for (auto& j : joints)
+            if (j && (j->a == id || j->b == id)) {
+                world.removeConstraint(j->constraint.get());
+                j.reset();
+            }
     }
 
     // --- bodies ---
@@ -515,6 +554,7 @@ struct PhysicsWorld::Impl {
         applyGravityFlag(b);
         b.rigid->activate(true);
         syncAttachedTriggers(b);
+        refreshJoints(b.id);
     }
 
     static float bulletDamping(float drag, float dt) {
@@ -886,6 +926,8 @@ BodyId PhysicsWorld::addBody(const BodyDesc& desc, Vec3 position, Quat rotation)
                                                 b->inertia);
     b->rigid = std::make_unique<btRigidBody>(ci);
     b->rigid->setSleepingThresholds(kSleepLinear, kSleepAngular);
+    // No gyroscopic term: spinning debris keeps its axis as players expect, and it costs.
+    b->rigid->setFlags(b->rigid->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     b->rigid->setWorldTransform(bt(position, rotation));
     b->rigid->setInterpolationWorldTransform(b->rigid->getWorldTransform());
     BodyRec& rec = *b;
@@ -902,6 +944,7 @@ void PhysicsWorld::removeBody(BodyId id) {
     BodyRec* b = impl_->findBody(id);
     if (!b) return;
     btTransform object = b->objectPose();
+    impl_->removeJointsOf(id);
     impl_->world.removeRigidBody(b->rigid.get());
     for (ColliderId cid : b->attached) {
         ColliderRec& c = impl_->collider(cid);
@@ -1274,6 +1317,40 @@ Bounds PhysicsWorld::bounds(ColliderId id) const {
     }
     }
     return {vec(centre), vec(extents)};
+}
+
+// --- joints ---
+
+JointId PhysicsWorld::addFixedJoint(BodyId a, BodyId b) {
+    if (a == b) throw std::invalid_argument("physics: a joint needs two different bodies");
+    impl_->body(a);
+    if (b) impl_->body(b);  // both throw for stale ids before anything changes
+    auto j = std::make_unique<JointRec>();
+    j->id = JointId(impl_->joints.size() + 1);
+    j->a = a;
+    j->b = b;
+    btTransform inA, inB;
+    impl_->jointFrames(*j, inA, inB);
+    j->constraint = std::make_unique<btFixedConstraint>(impl_->jointBody(a), impl_->jointBody(b), inA, inB);
+    // Parts held together do not push each other apart.
+    impl_->world.addConstraint(j->constraint.get(), true);
+    impl_->jointBody(a).activate(true);
+    JointId id = j->id;
+    impl_->joints.push_back(std::move(j));
+    return id;
+}
+
+void PhysicsWorld::removeJoint(JointId id) {
+    if (!hasJoint(id)) return;
+    auto& j = impl_->joints[id - 1];
+    impl_->world.removeConstraint(j->constraint.get());
+    impl_->jointBody(j->a).activate(true);
+    if (j->b) impl_->jointBody(j->b).activate(true);
+    j.reset();
+}
+
+bool PhysicsWorld::hasJoint(JointId id) const {
+    return id && id <= impl_->joints.size() && impl_->joints[id - 1];
 }
 
 // --- characters ---

@@ -22,6 +22,7 @@ namespace mb {
 
 using BodyId = std::uint32_t;
 using ColliderId = std::uint32_t;
+using JointId = std::uint32_t;
 
 constexpr int kLayerCount = 32;
 constexpr std::uint32_t kAllLayers = 0xffffffffu;
@@ -212,6 +213,13 @@ public:
     Vec3 colliderPosition(ColliderId collider) const;
     Quat colliderRotation(ColliderId collider) const;
     Bounds bounds(ColliderId collider) const;
+
+    // --- joints ---
+    // Holds body a to body b (to the world when b is 0) in the pose they have now. Removing
+    // either body removes its joints.
+    JointId addFixedJoint(BodyId a, BodyId b = 0);
+    void removeJoint(JointId joint);
+    bool hasJoint(JointId joint) const;
 
     // --- characters: a collider (trigger events included) that moves only when told ---
     ColliderId addCharacter(const CharacterDesc& desc, Vec3 position);

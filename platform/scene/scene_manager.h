@@ -3,6 +3,7 @@
 //
 // The build list is content/build.json: {"scenes": ["Startup", "Wix03MainMenu", ...]}; a
 // scene's file is content/scenes/NAME.json.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ struct Scenes {
     static const std::string& activeName();
     static int activeIndex();
     static const std::string& skybox();
+
+    // Called once a loaded scene's objects are all created and enabled, before any of them starts.
+    static void addLoadedHook(std::function<void()> hook);
 
     // The engine's side: a frame begins; pending loads are carried out at its end.
     static void beginFrame();

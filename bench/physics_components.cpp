@@ -1,0 +1,155 @@
+// The scene's physics as the game runs it: 1,000 objects with a body and a collider dropped
+// onto a 1 km² city that is one mesh collider, stepped by engine frames of one physics step.
+// Each figure is a whole frame (transform sync both ways, the step, the callbacks), against
+// the target of 2 ms per physics step on one core.
+#include <algorithm>
+#include <ctime>
+#include <cstdio>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_body.h"
+
+using namespace mb;
+
+namespace {
+
+// Milliseconds of this thread's CPU time: on a busy machine, time spent waiting for a core is
+// not the step's.
+double cpuMs() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+struct Lcg {
+    std::uint32_t s = 12345;
+    float next() {
+        s = s * 1664525u + 1013904223u;
+        return float(s >> 8) / float(1u << 24);
+    }
+    float range(float lo, float hi) { return lo + (hi - lo) * next(); }
+};
+
+void addQuad(TriangleMesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+    auto base = std::uint32_t(m.vertices.size());
+    m.vertices.insert(m.vertices.end(), {a, b, c, d});
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+// Ground in 20 m squares; four buildings on each 40 m block, with 10 m streets between blocks.
+TriangleMesh city() {
+    TriangleMesh m;
+    const float half = 500, cell = 20;
+    for (float x = -half; x < half; x += cell)
+        for (float z = -half; z < half; z += cell)
+            addQuad(m, {x, 0, z}, {x, 0, z + cell}, {x + cell, 0, z + cell}, {x + cell, 0, z});
+    Lcg rnd;
+    const float block = 40, street = 10;
+    for (float bx = -half; bx + block <= half; bx += block)
+        for (float bz = -half; bz + block <= half; bz += block)
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j) {
+                    float size = (block - street) / 2;
+                    float x0 = bx + street / 2 + float(i) * size + rnd.range(0, 3);
+                    float z0 = bz + street / 2 + float(j) * size + rnd.range(0, 3);
+                    float x1 = x0 + size - rnd.range(3, 6), z1 = z0 + size - rnd.range(3, 6);
+                    float h = rnd.range(8, 60);
+                    addQuad(m, {x0, h, z0}, {x0, h, z1}, {x1, h, z1}, {x1, h, z0});
+                    addQuad(m, {x0, 0, z0}, {x0, h, z0}, {x1, h, z0}, {x1, 0, z0});
+                    addQuad(m, {x1, 0, z1}, {x1, h, z1}, {x0, h, z1}, {x0, 0, z1});
+                    addQuad(m, {x0, 0, z1}, {x0, h, z1}, {x0, h, z0}, {x0, 0, z0});
+                    addQuad(m, {x1, 0, z0}, {x1, h, z0}, {x1, h, z1}, {x1, 0, z1});
+                }
+    return m;
+}
+
+struct Figures {
+    double median, mean, worst;
+};
+
+Figures measure(int frames) {
+    std::vector<double> t;
+    for (int i = 0; i < frames; ++i) {
+        double a = cpuMs();
+        World::runFrame(0.02);
+        t.push_back(cpuMs() - a);
+    }
+    std::vector<double> sorted = t;
+    std::sort(sorted.begin(), sorted.end());
+    return {sorted[sorted.size() / 2], std::accumulate(t.begin(), t.end(), 0.0) / double(t.size()), sorted.back()};
+}
+
+void print(const char* what, const Figures& f) {
+    std::printf("%-32s median %.3f ms, mean %.3f ms, worst %.3f ms per step\n", what, f.median, f.mean, f.worst);
+}
+
+}  // namespace
+
+int main() {
+    Log::setEcho(false);
+    GameObject* level = World::create("City");
+    auto* ground = level->addComponent<Collider>();
+    ground->setMesh(std::make_shared<TriangleMesh>(city()));
+    ground->setShape(ColliderShape::Mesh);
+
+    Lcg rnd;
+    rnd.s = 777;
+    std::vector<PhysicsBody*> bodies;
+    for (int i = 0; i < 1000; ++i) {
+        // The same drop as bench_physics_city's, so that the two sets of figures compare.
+        float mass = rnd.range(1, 20);
+        Vec3 at{rnd.range(-150, 150), rnd.range(62, 70), rnd.range(-150, 150)};
+        float pitch = rnd.range(0, 360), yaw = rnd.range(0, 360);
+        GameObject* o = World::create("Crate");
+        o->setPosition(at);
+        o->setRotation(Quat::euler(pitch, yaw, 0));
+        auto* b = o->addComponent<PhysicsBody>();
+        b->setMass(mass);
+        auto* c = o->addComponent<Collider>();
+        if (i % 2) {
+            c->setShape(ColliderShape::Sphere);
+            c->setRadius(rnd.range(0.3f, 1.0f));
+        } else {
+            c->setSize({rnd.range(0.5f, 2), rnd.range(0.5f, 2), rnd.range(0.5f, 2)});
+        }
+        bodies.push_back(b);
+    }
+    std::printf("1000 objects with a body and a collider over a 1 km x 1 km city mesh\n");
+
+    print("falling (steps 1-200):", measure(200));
+    Figures landing = measure(300);
+    print("landing and settling (200-500):", landing);
+    int settled = 500;
+    auto asleep = [&] {
+        int n = 0;
+        for (PhysicsBody* b : bodies) n += b->isSleeping();
+        return n;
+    };
+    while (asleep() < 1000 && settled < 5000) {
+        World::runFrame(0.02);
+        ++settled;
+    }
+    std::printf("asleep: %d of 1000 bodies after %d steps (%.0f s)\n", asleep(), settled, settled * 0.02);
+    Figures still = measure(250);
+    print("asleep:", still);
+
+    // Code moving a tenth of the resting objects every step: each is put back into physics.
+    double m0 = cpuMs();
+    for (int i = 0; i < 100; ++i) {
+        for (std::size_t k = std::size_t(i % 10); k < bodies.size(); k += 10) {
+            GameObject* o = bodies[k]->gameObject();
+            o->setPosition(o->position() + Vec3{0, 0.001f, 0});
+        }
+        World::runFrame(0.02);
+    }
+    std::printf("%-32s mean %.3f ms per step\n", "100 objects moved by code:", (cpuMs() - m0) / 100);
+    std::printf("target: under 2 ms per step on one core -> moving %s, asleep %s\n",
+                landing.median < 2 ? "met" : "NOT met", still.median < 2 ? "met" : "NOT met");
+    World::reset();
+    return 0;
+}

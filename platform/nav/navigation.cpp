@@ -1,0 +1,102 @@
+#include "platform/nav/navigation.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/core/paths.h"
+#include "platform/core/world.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/physics/physics_scene.h"
+#include "platform/scene/scene_manager.h"
+
+namespace mb {
+namespace {
+
+struct State {
+    NavMesh mesh;
+    NavBuildSettings settings;
+    bool tried = false;  // a bake was attempted for this scene
+    bool baked = false;
+    std::vector<NavMeshAgent*> agents;  // live, in the order they went live
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void sceneLoaded() {
+    if (World::findObjectOfType<NavMeshAgent>(true)) Navigation::bake();
+}
+
+void sceneTornDown() { Navigation::clear(); }
+
+// Both hooks are in place before the first scene loads.
+const bool hooked = [] {
+    Scenes::addLoadedHook(&sceneLoaded);
+    World::addSceneTeardown(&sceneTornDown);
+    return true;
+}();
+
+}  // namespace
+
+NavBuildSettings& Navigation::settings() { return state().settings; }
+
+bool Navigation::bake() {
+    State& s = state();
+    s.tried = true;
+    PhysicsWorld* physics = PhysicsScene::existing();
+    TriangleMesh geometry = physics ? physics->staticGeometry() : TriangleMesh{};
+    const std::string& scene = Scenes::activeName();
+    std::string error;
+    if (scene.empty())
+        s.baked = s.mesh.build(geometry, s.settings, &error);
+    else
+        s.baked = s.mesh.loadOrBuild(Paths::data() / "navmesh" / (scene + ".navmesh"), geometry, s.settings, &error);
+    if (!s.baked) mb::log("Navigation mesh" + (scene.empty() ? std::string() : " of scene '" + scene + "'") +
+                          " couldn't be baked: " + error);
+    // Agents that asked for a way while the scene loaded get it now (or learn there is none).
+    std::vector<NavMeshAgent*> waiting;
+    for (NavMeshAgent* a : s.agents)
+        if (a->pathPending()) waiting.push_back(a);
+    for (NavMeshAgent* a : waiting) a->findPath();
+    return s.baked;
+}
+
+bool Navigation::ensureBaked() {
+    State& s = state();
+    return s.tried ? s.baked : bake();
+}
+
+bool Navigation::ready() { return state().baked; }
+
+const NavMesh* Navigation::mesh() {
+    State& s = state();
+    return s.baked ? &s.mesh : nullptr;
+}
+
+void Navigation::clear() {
+    State& s = state();
+    s.mesh.clear();
+    s.tried = s.baked = false;
+}
+
+bool Navigation::samplePosition(Vec3 position, Vec3& onMesh, float maxDistance) {
+    const NavMesh* m = ensureBaked() ? mesh() : nullptr;
+    return m && m->nearestPoint(position, onMesh, maxDistance);
+}
+
+NavPath Navigation::calculatePath(Vec3 from, Vec3 to) {
+    const NavMesh* m = ensureBaked() ? mesh() : nullptr;
+    return m ? m->findPath(from, to) : NavPath{};
+}
+
+void Navigation::addAgent(NavMeshAgent& agent) {
+    auto& list = state().agents;
+    if (std::find(list.begin(), list.end(), &agent) == list.end()) list.push_back(&agent);
+}
+
+void Navigation::removeAgent(NavMeshAgent& agent) { std::erase(state().agents, &agent); }
+
+}  // namespace mb

@@ -1,0 +1,37 @@
+#pragma once
+// The loaded scene's navigation mesh, baked from the scene's static solid colliders.
+//
+// A scene that has a NavMeshAgent (active or not) is baked as soon as its objects are all in
+// place, before any of them starts; other scenes are never baked unless an agent asks later.
+// Bakes are cached per scene under the data folder (navmesh/SCENE.navmesh) and reused while
+// the scene's geometry and settings are the same. The mesh goes with the scene.
+#include "platform/math/vec.h"
+#include "platform/nav/navmesh.h"
+
+namespace mb {
+
+class NavMeshAgent;
+
+struct Navigation {
+    // What the next bake uses: the agents' size and what they can climb.
+    static NavBuildSettings& settings();
+    // Bakes now from the live static colliders (or loads the cached bake of the same input),
+    // then finds the paths agents are waiting for. False (and a log line) when nothing could
+    // be baked.
+    static bool bake();
+    // Bakes once for this scene if nothing was tried yet; whether a mesh is there.
+    static bool ensureBaked();
+    static bool ready();
+    // Null until baked.
+    static const NavMesh* mesh();
+    static void clear();
+
+    static bool samplePosition(Vec3 position, Vec3& onMesh, float maxDistance);
+    static NavPath calculatePath(Vec3 from, Vec3 to);
+
+    // The agents' side: live agents, so that a bake can finish their waiting paths.
+    static void addAgent(NavMeshAgent& agent);
+    static void removeAgent(NavMeshAgent& agent);
+};
+
+}  // namespace mb
