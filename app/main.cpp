@@ -7,33 +7,52 @@
 
 #include "platform/app/application.h"
 #include "platform/app/engine.h"
+#include "platform/app/window_loop.h"
+#include "platform/audio/mixer.h"
 #include "platform/console/script_runner.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/reflect/type.h"
+#include "platform/render/window.h"
 #include "platform/scene/scene_manager.h"
 
 namespace {
 
+mb::EngineOptions windowed() {
+    mb::EngineOptions e;
+    e.headless = false;  // a window unless --headless
+    return e;
+}
+
 struct Options {
-    mb::EngineOptions engine;
+    mb::EngineOptions engine = windowed();
+    mb::WindowSettings window;
     std::string script;
     double dt = 0.016666667;
-    long frames = -1;  // headless: stop after this many frames (-1: until the game quits)
+    long frames = -1;  // stop after this many frames (-1: until the game quits)
     int level = -1;
+    double volume = 1;
     bool help = false;
 };
+
+constexpr int kLevels = 20;
 
 void usage() {
     std::puts(
         "usage: morphbot [--headless] [--script FILE|-] [--data-dir DIR] [--content DIR]\n"
         "                [--dt SECONDS] [--seed N] [--frames N] [--level N]\n"
+        "                [--window WxH] [--fullscreen] [--volume V]\n"
         "  --headless       run without a window or audio device\n"
-        "  --script FILE    run a playtest script (- reads standard input)\n"
+        "  --script FILE    run a playtest script (- reads standard input); with a window\n"
+        "                   every frame is drawn and `screenshot FILE` writes it\n"
+        "  --window WxH     the window's size (default 1280x720)\n"
+        "  --fullscreen     fill the screen\n"
+        "  --volume V       master volume, 0 to 1 (default 1)\n"
         "  --data-dir DIR   where the settings store, event log and log file live\n"
         "  --content DIR    where scenes, templates and sounds are (default: beside the program)\n"
         "  --dt SECONDS     frame step of a headless or scripted run (default 0.016666667)\n"
         "  --seed N         seed of every random source (default 1)\n"
-        "  --frames N       headless: stop after N frames\n"
+        "  --frames N       stop after N frames (in a window: N presented frames)\n"
         "  --level N        open level N (0 to 19) directly");
 }
 
@@ -84,7 +103,19 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             o.frames = long(n);
         } else if (a == "--level") {
             if (!number("a level number", n)) return false;
+            if (n < 0 || n >= kLevels || n != double(int(n)))
+                return error = "--level takes a level number from 0 to " + std::to_string(kLevels - 1), false;
             o.level = int(n);
+        } else if (a == "--window") {
+            const char* v = value("a size such as 1280x720");
+            if (!v) return false;
+            if (!mb::parseWindowSize(v, o.window.width, o.window.height))
+                return error = std::string("--window: '") + v + "' is not a size such as 1280x720", false;
+        } else if (a == "--fullscreen") {
+            o.window.fullscreen = true;
+        } else if (a == "--volume") {
+            if (!number("a volume from 0 to 1", o.volume)) return false;
+            if (o.volume < 0 || o.volume > 1) return error = "--volume takes a number from 0 to 1", false;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {
@@ -92,6 +123,16 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
     }
+    return true;
+}
+
+// The level scene opens on the level in GlobalScripts.CurrLevelIndex. The game's class is
+// reached through the registry: the program knows the engine, not the game's headers.
+bool chooseLevel(int level, std::string& error) {
+    const mb::ClassInfo* globals = mb::Registry::find("GlobalScripts");
+    const mb::FieldInfo* index = globals ? globals->staticField("CurrLevelIndex") : nullptr;
+    if (!index || !index->set) return error = "--level: the game has no GlobalScripts.CurrLevelIndex", false;
+    if (!index->set(nullptr, mb::Value(int64_t(level)), error)) return error = "--level: " + error, false;
     return true;
 }
 
@@ -108,24 +149,43 @@ int main(int argc, char** argv) {
         usage();
         return 0;
     }
+    // The window first: without a display there is nothing to start.
+    mb::GameWindow window;
+    if (!o.engine.headless && !window.open(o.window, error)) {
+        std::fprintf(stderr, "morphbot: %s\n", error.c_str());
+        return 2;
+    }
     if (!mb::Engine::start(o.engine, error)) {
         std::fprintf(stderr, "morphbot: %s\n", error.c_str());
+        return 2;
+    }
+    mb::Mixer::main().setMasterVolume(float(o.volume));
+    if (o.level >= 0 && !chooseLevel(o.level, error)) {
+        std::fprintf(stderr, "morphbot: %s\n", error.c_str());
+        mb::Engine::shutdown();
         return 2;
     }
 
     if (!o.script.empty()) {
         mb::Application::setQuitEndsProgram(false);
-        int status = mb::runScript(mb::ScriptRun{o.script, o.dt});
+        int status = o.engine.headless ? mb::runScript(mb::ScriptRun{o.script, o.dt}) : window.runScript(o.script, o.dt);
         mb::Engine::shutdown();
         return status;
     }
 
-    // The game boots at build position 0, the start-up scene.
-    std::fprintf(stderr, "morphbot: running headless (no window yet); stop with Ctrl-C or --frames N\n");
-    if (!mb::Scenes::load(0)) return 2;
-    for (long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
-        mb::Engine::frame(o.dt);
-        if (mb::Application::quitRequested()) break;
+    // The game boots at build position 0, the start-up scene; --level goes straight to the level.
+    bool loaded = o.level >= 0 ? mb::Scenes::load("Wix03GamePlay") : mb::Scenes::load(0);
+    if (!loaded) {
+        mb::Engine::shutdown();
+        return 2;
+    }
+    if (o.engine.headless) {
+        for (long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
+            mb::Engine::frame(o.dt);
+            if (mb::Application::quitRequested()) break;
+        }
+    } else {
+        window.run(o.frames);
     }
     mb::Engine::shutdown();
     return 0;

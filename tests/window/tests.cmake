@@ -3,7 +3,9 @@
 file(GLOB window_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cpp)
 if(window_test_sources)
   add_executable(window_tests ${window_test_sources})
-  target_link_libraries(window_tests PRIVATE mb_platform GTest::gtest GTest::gtest_main)
+  # The game's classes too: the screens test draws the game's own scenes.
+  target_link_libraries(window_tests PRIVATE mb_game mb_platform GTest::gtest GTest::gtest_main)
+  target_compile_definitions(window_tests PRIVATE MB_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content")
   find_program(XVFB_RUN xvfb-run)
   if(XVFB_RUN)
     add_test(NAME window_tests
@@ -15,5 +17,23 @@ if(window_test_sources)
     set_tests_properties(window_tests PROPERTIES
       ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
   endif()
-  set_tests_properties(window_tests PROPERTIES LABELS window TIMEOUT 120)
+  set_tests_properties(window_tests PROPERTIES LABELS window TIMEOUT 180)
 endif()
+
+# Window scripts (*.wscript; *.script files run headless): the game itself, scripted, in a
+# window, writing frames with `screenshot`. A screenshot that cannot be written fails the run.
+file(GLOB window_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.wscript)
+foreach(script ${window_scripts})
+  get_filename_component(name ${script} NAME_WE)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/window/${name})
+  if(XVFB_RUN)
+    set(run ${XVFB_RUN} -a -s "-screen 0 1280x720x24" $<TARGET_FILE:morphbot>)
+    set(env "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+  else()
+    set(run $<TARGET_FILE:morphbot>)
+    set(env "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+  endif()
+  add_test(NAME window/${name}
+    COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_CURRENT_BINARY_DIR} ${run} --script ${script} --data-dir ${dir})
+  set_tests_properties(window/${name} PROPERTIES LABELS window TIMEOUT 180 ENVIRONMENT "${env}")
+endforeach()

@@ -1,0 +1,161 @@
+// The level scene in a 1280×720 window under Mesa's software renderer: prints the median
+// frame time (a game step, drawing and presenting), the draw calls of a frame, and the time
+// from process start to the first presented frame of the start-up scene.
+// Without a display it draws with SDL's offscreen driver; under Xvfb
+// (xvfb-run -a -s "-screen 0 1280x720x24") it includes presenting to an X server.
+// Options: --frames N, --level N, --screenshot FILE.PNG
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <GLES3/gl3.h>
+
+#include "platform/app/engine.h"
+#include "platform/app/window_loop.h"
+#include "platform/core/paths.h"
+#include "platform/reflect/type.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/scene/scene_manager.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Seconds since the kernel started this process (10 ms resolution): loading and static
+// construction count too.
+double secondsSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 22 && fields >> field; ++i) {}
+    unsigned long long startTicks = 0;
+    if (!(fields >> startTicks)) return -1;
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return now.tv_sec + now.tv_nsec * 1e-9 - double(startTicks) / double(sysconf(_SC_CLK_TCK));
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = 300, level = 3;
+    std::string screenshot;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) level = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) screenshot = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: bench_render_level [--frames N] [--level N] [--screenshot FILE.PNG]\n");
+            return 2;
+        }
+    }
+    const char* display = std::getenv("DISPLAY");
+    if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+
+    mb::GameWindow window;
+    std::string error;
+    if (!window.open({1280, 720, false}, error)) {
+        std::fprintf(stderr, "bench_render_level: %s\n", error.c_str());
+        return 1;
+    }
+    mb::EngineOptions options;
+    options.headless = false;
+    char dataDir[] = "/tmp/morphbot-bench-XXXXXX";
+    if (!mkdtemp(dataDir)) return 1;
+    options.data = dataDir;
+    // Benchmarks are built one folder below the game, whose content link sits beside it.
+    for (auto dir : {mb::Paths::executableDir() / "content", mb::Paths::executableDir().parent_path() / "content"})
+        if (std::filesystem::is_directory(dir)) {
+            options.content = dir;
+            break;
+        }
+    if (!mb::Engine::start(options, error)) {
+        std::fprintf(stderr, "bench_render_level: %s\n", error.c_str());
+        return 1;
+    }
+    const double step = 1.0 / 60;
+    if (!mb::Scenes::load(0)) return 1;
+    window.step(step);
+    window.draw();
+    window.present();
+    glFinish();
+    double startup = secondsSinceProcessStart();
+
+    // The level as the level grid opens it: the index first, then the scene.
+    const mb::ClassInfo* globals = mb::Registry::find("GlobalScripts");
+    const mb::FieldInfo* index = globals ? globals->staticField("CurrLevelIndex") : nullptr;
+    if (index) index->set(nullptr, mb::Value(int64_t(level)), error);
+    if (!mb::Scenes::load("Wix03GamePlay")) return 1;
+    for (int i = 0; i < 30; ++i) {  // past loading and the first frames' one-off work
+        window.step(step);
+        window.draw();
+        window.present();
+    }
+    glFinish();
+
+    std::vector<double> frameMs, stepMs, submitMs, gpuMs;
+    std::vector<int> calls, meshes, triangles;
+    for (int i = 0; i < frames; ++i) {
+        Clock::time_point t0 = Clock::now();
+        window.step(step);
+        Clock::time_point t1 = Clock::now();
+        window.draw();
+        Clock::time_point t2 = Clock::now();
+        window.present();
+        // The offscreen driver's swap returns before the software renderer has finished.
+        glFinish();
+        Clock::time_point t3 = Clock::now();
+        auto ms = [](Clock::time_point a, Clock::time_point b) {
+            return std::chrono::duration<double, std::milli>(b - a).count();
+        };
+        frameMs.push_back(ms(t0, t3));
+        stepMs.push_back(ms(t0, t1));
+        submitMs.push_back(ms(t1, t2));
+        gpuMs.push_back(ms(t2, t3));
+        calls.push_back(window.frameStats().drawCalls);
+        meshes.push_back(window.frameStats().meshesDrawn);
+        triangles.push_back(window.frameStats().triangles);
+    }
+    if (!screenshot.empty() && !window.screenshot(screenshot, error))
+        std::fprintf(stderr, "bench_render_level: %s\n", error.c_str());
+
+    std::sort(calls.begin(), calls.end());
+    std::sort(meshes.begin(), meshes.end());
+    double frame = median(frameMs);
+    std::printf("level scene %d at 1280x720, %s, %s (video driver %s)\n", level,
+                window.window().glVersion().c_str(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                window.window().videoDriver().c_str());
+    std::printf("  median frame:        %.2f ms (%.0f fps; target 60 fps = 16.7 ms)  %s\n", frame,
+                frame > 0 ? 1000 / frame : 0, frame <= 1000.0 / 60 ? "ok" : "SLOWER THAN TARGET");
+    std::printf("  of which the game step %.2f ms, walking the scene and queueing %.2f ms,\n"
+                "  rasterising and presenting %.2f ms (medians of each)\n",
+                median(stepMs), median(submitMs), median(gpuMs));
+    std::printf("  draw calls:          %d a frame (target: a few hundred)\n", calls[calls.size() / 2]);
+    std::sort(triangles.begin(), triangles.end());
+    std::printf("  meshes drawn:        %d a frame after culling, %d triangles\n", meshes[meshes.size() / 2],
+                triangles[triangles.size() / 2]);
+    std::printf("  start-up to first presented frame: %.0f ms (target 300 ms)  %s\n", startup * 1000,
+                startup <= 0.3 ? "ok" : "SLOWER THAN TARGET");
+    mb::Engine::shutdown();
+    std::filesystem::remove_all(dataDir);
+    return 0;
+}

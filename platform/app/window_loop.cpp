@@ -1,0 +1,372 @@
+#include "platform/app/window_loop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <thread>
+
+#include "platform/app/application.h"
+#include "platform/app/engine.h"
+#include "platform/audio/mixer.h"
+#include "platform/console/in_game_console.h"
+#include "platform/console/script_runner.h"
+#include "platform/core/log.h"
+#include "platform/core/paths.h"
+#include "platform/core/world.h"
+#include "platform/input/input_state.h"
+#include "platform/render/image.h"
+#include "platform/render/renderer.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/render/ui_input.h"
+#include "platform/render/window.h"
+#include "platform/scene/scene_manager.h"
+
+namespace mb {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// At most this many simulation steps per presented frame; further behind, the game slows
+// down rather than spending every frame catching up.
+constexpr int kMaxStepsPerFrame = 4;
+
+// Every key the input knows, for letting go of them when the console takes the keyboard.
+constexpr const char* kKeyNames[] = {
+    "escape", "space", "return", "up", "down", "left", "right", "backquote", "tab", "backspace", "delete", "home",
+    "end", "pageup", "pagedown", "shift", "ctrl", "alt", "minus", "equals", "pad_a", "pad_b", "pad_x", "pad_y",
+    "pad_start", "pad_leftshoulder", "pad_rightshoulder", "pad_leftstick", "pad_rightstick", "pad_dpup",
+    "pad_dpdown", "pad_dpleft", "pad_dpright"};
+
+template <class F>
+void forEachKeyName(F&& f) {
+    for (const char* k : kKeyNames) f(std::string(k));
+    for (char c = 'a'; c <= 'z'; ++c) f(std::string(1, c));
+    for (char c = '0'; c <= '9'; ++c) f(std::string(1, c));
+    for (int i = 1; i <= 12; ++i) f("f" + std::to_string(i));
+}
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// The window's messages end with advice of their own; ours gives the command instead.
+std::string reasonOf(const std::string& windowError) {
+    std::string r = windowError;
+    for (const char* cut : {". Run with", " Run with"})
+        if (size_t at = r.find(cut); at != std::string::npos) r.erase(at);
+    while (!r.empty() && (r.back() == '.' || r.back() == ' ')) r.pop_back();
+    return r;
+}
+
+std::filesystem::path screenshotPath() {
+    std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::filesystem::path file = Paths::data() / (std::string("morphbot-") + stamp + ".png");
+    for (int n = 2; std::filesystem::exists(file); ++n)
+        file = Paths::data() / (std::string("morphbot-") + stamp + "-" + std::to_string(n) + ".png");
+    return file;
+}
+
+}  // namespace
+
+std::string noDisplayMessage(const std::string& reason) {
+    return "no display found (" + reason + "). Run headless with: morphbot --headless [--script FILE]";
+}
+
+struct GameWindow::Impl {
+    Window window;
+    std::unique_ptr<Renderer> renderer;  // made for the window's context, gone before it
+    std::unique_ptr<SceneRenderer> scene;
+    UiInput ui;
+    InGameConsole console;
+    bool scripted = false;
+    bool showStats = false;
+    bool screenshotWanted = false;
+    bool quitAsked = false;  // the window's close button, in the last step's input
+    std::string sceneName;  // the scene of the last step: its change lets go of held input
+    FrameStats stats;
+    std::deque<Clock::time_point> presents;
+    Clock::time_point lastPresent = Clock::now();
+    double frameMs = 0;
+
+    double fps() const {
+        if (presents.size() < 2) return 0;
+        return double(presents.size() - 1) / std::chrono::duration<double>(presents.back() - presents.front()).count();
+    }
+    void stepOnce(double dt);
+    void afterStep(const InputState& frameInput, const InputState& uiInput, bool consoleHadKeys);
+    void broadcastFocus(bool focused);
+    void drawConsole();
+    void drawStats();
+    void runNestedFrame(double dt);
+};
+
+GameWindow::GameWindow() : impl_(std::make_unique<Impl>()) {}
+
+GameWindow::~GameWindow() { close(); }
+
+Window& GameWindow::window() { return impl_->window; }
+Renderer& GameWindow::renderer() { return *impl_->renderer; }
+InGameConsole& GameWindow::console() { return impl_->console; }
+const FrameStats& GameWindow::frameStats() const { return impl_->stats; }
+void GameWindow::setShowStats(bool show) { impl_->showStats = show; }
+
+double GameWindow::framesPerSecond() const { return impl_->fps(); }
+
+bool GameWindow::open(const WindowSettings& settings, std::string& error) {
+    Impl& w = *impl_;
+    // Said here rather than left to SDL, which falls back to drawing nowhere.
+    if (!envSet("SDL_VIDEODRIVER") && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
+        error = noDisplayMessage("DISPLAY is not set");
+        return false;
+    }
+    if (!w.window.open("morphbot", settings.width, settings.height, settings.fullscreen)) {
+        error = noDisplayMessage(reasonOf(w.window.error()));
+        return false;
+    }
+    if (!w.window.warning().empty()) mb::log("window: " + w.window.warning());
+    w.renderer = std::make_unique<Renderer>();
+    if (!w.renderer->init()) {
+        error = "cannot draw in the window: " + w.renderer->error();
+        w.renderer.reset();
+        w.window.close();
+        return false;
+    }
+    w.scene = std::make_unique<SceneRenderer>(*w.renderer);
+    Console& c = w.console.console();
+    c.setFrameStep(1.0 / w.window.refreshRate());
+    c.setFrameRunner([&w](double dt) { w.runNestedFrame(dt); });
+    c.setScreenshot([this](const std::string& file, std::string& why) { return screenshot(file, why); });
+    return true;
+}
+
+void GameWindow::close() {
+    Impl& w = *impl_;
+    w.scene.reset();
+    w.renderer.reset();  // its GL objects need the context, which goes with the window
+    w.window.close();
+}
+
+void GameWindow::Impl::broadcastFocus(bool focused) {
+    // Collected first: a handler may switch objects on or off while the message goes round.
+    std::vector<Ref<GameObject>> targets;
+    World::forEachObject([&](GameObject& o) {
+        if (o.activeInHierarchy()) targets.emplace_back(&o);
+    });
+    for (auto& o : targets)
+        if (o) o->sendMessage("OnApplicationFocus", Value(focused));
+    if (focused) Mixer::main().resumeAll();
+    else Mixer::main().pauseAll();
+}
+
+void GameWindow::Impl::stepOnce(double dt) {
+    Input& input = Input::main();
+    input.poll();
+    // An open console reads this frame's keys before the game's frame begins, and the game then
+    // gets a frame without them: each key that went down for the console is let go again.
+    bool consoleOpen = !scripted && console.isOpen();
+    InputState consoleInput;
+    if (consoleOpen) {
+        input.nextFrame();
+        consoleInput = input.state();
+        console.update(consoleInput);
+        forEachKeyName([&](const std::string& k) {
+            if (consoleInput.keyDown(k)) input.setKey(k, false);
+        });
+        if (!console.isOpen()) input.setTextInput(false);
+    }
+    Camera view;
+    if (SceneRenderer::mainView(view)) Engine::setListener(view.position, view.rotation);
+    Engine::frame(dt);
+    if (consoleOpen) {
+        InputState pointersOnly = consoleInput;
+        pointersOnly.keyBits = {};
+        pointersOnly.text.clear();
+        pointersOnly.leftStick = pointersOnly.rightStick = {};
+        afterStep(consoleInput, pointersOnly, true);
+    } else {
+        afterStep(input.state(), input.state(), false);
+    }
+}
+
+void GameWindow::Impl::afterStep(const InputState& frameInput, const InputState& uiInput, bool consoleHadKeys) {
+    if (frameInput.keyDown("f3")) showStats = !showStats;
+    if (frameInput.keyDown("f12")) screenshotWanted = true;
+    quitAsked = frameInput.quitRequested;
+    if (scripted) return;
+
+    if (frameInput.focusLost) broadcastFocus(false);
+    if (frameInput.focusGained) broadcastFocus(true);
+
+    if (!consoleHadKeys) {
+        console.update(frameInput);
+        if (console.isOpen()) {
+            // The console takes the keyboard from here on: keys the game holds are let go.
+            Input::main().setTextInput(true);
+            forEachKeyName([&](const std::string& k) {
+                if (frameInput.key(k)) Input::main().setKey(k, false);
+            });
+            ui.release();
+        }
+    }
+
+    if (Scenes::activeName() != sceneName) {
+        sceneName = Scenes::activeName();
+        ui.release();
+    }
+    ui.update(uiInput, window.width(), window.height(), window.drawableWidth(), window.drawableHeight());
+}
+
+void GameWindow::Impl::runNestedFrame(double dt) {
+    // Frames the in-game console runs (`frames 60`): drawn, but the window's input waits.
+    Camera view;
+    if (SceneRenderer::mainView(view)) Engine::setListener(view.position, view.rotation);
+    Engine::frame(dt);
+    renderer->beginFrame(window.drawableWidth(), window.drawableHeight());
+    scene->drawWorld();
+    scene->drawCanvases();
+    drawConsole();
+    renderer->endFrame();
+    window.swap();
+}
+
+void GameWindow::step(double dt) { impl_->stepOnce(dt); }
+
+void GameWindow::draw() {
+    Impl& w = *impl_;
+    if (!w.renderer) return;
+    w.renderer->beginFrame(w.window.drawableWidth(), w.window.drawableHeight());
+    w.scene->drawWorld();
+    w.scene->drawCanvases();
+    if (w.console.isOpen()) w.drawConsole();
+    if (w.showStats) w.drawStats();
+    w.renderer->endFrame();
+}
+
+void GameWindow::present() {
+    Impl& w = *impl_;
+    if (!w.renderer) return;
+    if (w.screenshotWanted) {
+        w.screenshotWanted = false;
+        std::filesystem::path file = screenshotPath();
+        std::string error;
+        if (savePng(w.renderer->readPixels(), file, error)) mb::log("screenshot: " + file.string());
+        else mb::log("screenshot: " + error);
+    }
+    w.window.swap();
+    w.stats = w.renderer->stats();
+    Clock::time_point now = Clock::now();
+    w.frameMs = std::chrono::duration<double, std::milli>(now - w.lastPresent).count();
+    w.lastPresent = now;
+    w.presents.push_back(now);
+    while (w.presents.size() > 2 && now - w.presents.front() > std::chrono::milliseconds(500)) w.presents.pop_front();
+}
+
+Image GameWindow::capture() {
+    if (!impl_->window.isOpen() || !impl_->renderer) return {};
+    draw();
+    return impl_->renderer->readPixels();
+}
+
+bool GameWindow::screenshot(const std::filesystem::path& file, std::string& error) {
+    if (!impl_->window.isOpen() || !impl_->renderer) {
+        error = "no window is open";
+        return false;
+    }
+    return savePng(capture(), file, error);
+}
+
+void GameWindow::Impl::drawConsole() {
+    const Canvas& c = renderer->canvas();
+    const float size = 26, line = size * 1.3f, margin = 16;
+    float height = c.size.y * 0.45f;
+    Rect panel{0, c.size.y - height, c.size.x, height};
+    renderer->drawRect(panel, Color{0.03f, 0.04f, 0.06f, 0.82f});
+    renderer->drawRect({0, panel.y, c.size.x, 2}, Color{1.0f, 0.83f, 0.3f, 0.9f});
+    float y = panel.y + margin;
+    renderer->drawText({margin, y, c.size.x - 2 * margin, line}, "> " + console.inputLine() + "_", size,
+                      Color{1.0f, 0.83f, 0.3f, 1}, TextAlign::LowerLeft, FontStyle::Normal, false);
+    const auto& lines = console.lines();
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        y += line;
+        if (y + line > c.size.y - margin) break;
+        Color color{0.9f, 0.92f, 0.95f, 1};
+        if (it->rfind("FAIL", 0) == 0 || it->rfind("ERROR", 0) == 0) color = Color{1.0f, 0.45f, 0.4f, 1};
+        else if (it->rfind("> ", 0) == 0) color = Color{0.6f, 0.65f, 0.7f, 1};
+        renderer->drawText({margin, y, c.size.x - 2 * margin, line}, *it, size, color, TextAlign::LowerLeft,
+                          FontStyle::Normal, false);
+    }
+}
+
+void GameWindow::Impl::drawStats() {
+    const Canvas& c = renderer->canvas();
+    char text[128];
+    std::snprintf(text, sizeof text, "%.0f fps  %.1f ms  %d draw calls  %d meshes", fps(), frameMs, stats.drawCalls,
+                  stats.meshesDrawn);
+    const float size = 28;
+    Vec2 extent = renderer->measureText(text, size);
+    Rect box{12, c.size.y - size * 1.6f - 12, extent.x + 24, size * 1.6f};
+    renderer->drawRect(box, Color{0, 0, 0, 0.6f});
+    renderer->drawText({box.x + 12, box.y, extent.x + 4, box.height}, text, size, Color{0.6f, 1.0f, 0.6f, 1},
+                      TextAlign::MiddleLeft, FontStyle::Normal, false);
+}
+
+void GameWindow::run(long frames) {
+    Impl& w = *impl_;
+    w.scripted = false;
+    const double step = 1.0 / w.window.refreshRate();
+    double behind = step;  // the first frame steps at once
+    Clock::time_point last = Clock::now();
+    auto catchUp = [&] {
+        Clock::time_point now = Clock::now();
+        behind += std::chrono::duration<double>(now - last).count();
+        last = now;
+    };
+    for (long presented = 0; frames < 0 || presented < frames; ++presented) {
+        catchUp();
+        // With vsync the swap paces the loop; without it (Xvfb) the loop waits for the step.
+        while (!w.window.vsync() && behind < step) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(step - behind));
+            catchUp();
+        }
+        int steps = std::clamp(int(behind / step), 1, kMaxStepsPerFrame);
+        bool quit = false;
+        for (int i = 0; i < steps && !quit; ++i) {
+            w.stepOnce(step);
+            quit = w.quitAsked || Application::quitRequested();
+        }
+        behind = std::max(0.0, behind - steps * step);
+        if (behind > step) behind = 0;  // further behind than the steps allow: let it go
+        if (quit) break;
+        draw();
+        present();
+    }
+}
+
+int GameWindow::runScript(const std::string& file, double dt) {
+    Impl& w = *impl_;
+    w.scripted = true;
+    ScriptRun run{file, dt};
+    run.frame = [this, &w](double frameDt) {
+        w.stepOnce(frameDt);
+        if (w.quitAsked) {
+            // The person watching closed the window: the script cannot go on without it.
+            std::fprintf(stderr, "morphbot: the window was closed; the script stops here\n");
+            std::exit(1);
+        }
+        draw();
+        present();
+    };
+    run.screenshot = [this](const std::string& path, std::string& error) { return screenshot(path, error); };
+    int status = mb::runScript(run);
+    w.scripted = false;
+    return status;
+}
+
+}  // namespace mb

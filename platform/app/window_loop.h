@@ -1,0 +1,88 @@
+#pragma once
+// The game in a window: the windowed main loop around Engine::frame.
+//
+//   GameWindow window;
+//   if (!window.open({1280, 720, false}, error)) ...   // before Engine::start
+//   Engine::start(...); Scenes::load(0);
+//   window.run();                                      // until the game or the window quits
+//
+// Each presented frame runs the simulation in fixed steps of 1/refresh seconds (the display's
+// rate): one step a frame while the machine keeps up, a few to catch up when a frame took
+// longer, and without vsync the loop waits for the next step's time. Around every step:
+// SDL's events into the engine's input, the main camera as the listener, Engine::frame, then
+// the window's own handling of that frame's input:
+// - pointers and the keyboard/gamepad stand-ins on the user interface (render/ui_input.h);
+// - the window losing focus: the message "OnApplicationFocus" with false to every active
+//   object of the scene, and all sound pauses; focus back: "OnApplicationFocus" with true and
+//   sound resumes (whether the level pauses and stays paused is the game's own decision);
+// - backquote opens and closes the in-game console, drawn over the game; while it is open it
+//   takes the keyboard and the game sees no keys;
+// - F3 shows frames per second, frame time and draw calls; F12 writes a screenshot into the
+//   data folder (morphbot-YYYYMMDD-HHMMSS.png).
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace mb {
+
+// Declared only: this header goes along with the scene's components, whose materials are
+// another type of the same name as the renderer's.
+class Window;
+class Renderer;
+class InGameConsole;
+struct FrameStats;
+struct Image;
+
+struct WindowSettings {
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+};
+
+class GameWindow {
+public:
+    GameWindow();
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Opens the window and its renderer. On failure false, with `error` saying why and how to
+    // run without a window ("no display found (...). Run headless with: ...").
+    bool open(const WindowSettings& settings, std::string& error);
+    void close();
+
+    // The game until it asks to quit or the window is closed (or for that many presented
+    // frames, when `frames` is 0 or more).
+    void run(long frames = -1);
+    // A playtest script while every frame is drawn; `screenshot FILE` writes the frame. The
+    // script's own input only: the window's pointers, focus and console stay out, so a run
+    // matches the same script headless. Gives the script's exit status.
+    int runScript(const std::string& file, double dt);
+
+    // One step by hand (tests, benchmarks): input, Engine::frame(dt), the window's handling.
+    void step(double dt);
+    // Draws the scene and the overlays into the back buffer; present() shows it.
+    void draw();
+    void present();
+    // Draws the current state and reads it back (rows from the top), without presenting it.
+    Image capture();
+    // The same written as PNG (the folder is made when missing).
+    bool screenshot(const std::filesystem::path& file, std::string& error);
+
+    Window& window();
+    Renderer& renderer();
+    InGameConsole& console();
+    // The last presented frame's figures, and frames per second over the last half second.
+    const FrameStats& frameStats() const;
+    double framesPerSecond() const;
+    void setShowStats(bool show);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// "no display found (REASON). Run headless with: morphbot --headless [--script FILE]"
+std::string noDisplayMessage(const std::string& reason);
+
+}  // namespace mb

@@ -1,0 +1,159 @@
+#include "platform/render/ui_input.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/log.h"
+#include "platform/core/paths.h"
+#include "platform/core/world.h"
+#include "platform/input/input_state.h"
+#include "platform/kits/joystick.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/pointer_input.h"
+#include "platform/ui/rect_transform.h"
+
+namespace mb {
+
+namespace {
+
+// Contacts made by keys, numbered away from the mouse (-1) and the fingers (0, 1, ...).
+constexpr int kFirstKeyPointer = -100;
+
+// Window pixels to canvas units. Canvases share one layout space (the 1920×1080 reference),
+// so the first canvas's fit serves them all.
+Vec2 toCanvas(Vec2 drawablePixel) {
+    for (ui::Canvas* c : World::findObjectsOfType<ui::Canvas>())
+        if (c->isActiveAndEnabled()) return c->fromPixels(drawablePixel);
+    return drawablePixel;
+}
+
+ui::Button* activeButtonNamed(const std::string& name) {
+    GameObject* o = World::find(name);
+    if (!o) return nullptr;
+    auto* button = o->getComponent<ui::Button>();
+    return button && button->isActiveAndEnabled() ? button : nullptr;
+}
+
+std::string secondJoystickName() {
+    for (Joystick* j : World::findObjectsOfType<Joystick>(true))
+        if (j->gameObject()->name != UiInput::kMainJoystick) return j->gameObject()->name;
+    return {};
+}
+
+}  // namespace
+
+bool UiInput::loadBindings(const std::string& file, std::string& error) {
+    bindings_.clear();
+    bindingsLoaded_ = true;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return true;  // nothing bound
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        error = file + ": not valid JSON (" + e.what() + ")";
+        return false;
+    }
+    auto fail = [&](const std::string& where, const std::string& what) {
+        error = file + ": " + where + ": " + what;
+        bindings_.clear();
+        return false;
+    };
+    if (!doc.is_object() || !doc.contains("buttons") || !doc["buttons"].is_object())
+        return fail("/", "expected {\"buttons\": {KEY: [BUTTON NAMES]}}");
+    for (auto& [key, names] : doc["buttons"].items()) {
+        std::string where = "/buttons/" + key;
+        if (!isKeyName(key)) return fail(where, "'" + key + "' is not a key name");
+        if (!names.is_array()) return fail(where, "expected an array of button object names");
+        std::vector<std::string>& list = bindings_[key];
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (!names[i].is_string()) return fail(where + "/" + std::to_string(i), "expected a button's object name");
+            list.push_back(names[i].get<std::string>());
+        }
+    }
+    return true;
+}
+
+void UiInput::update(const InputState& input, int windowWidth, int windowHeight, int drawableWidth,
+                     int drawableHeight) {
+    if (!bindingsLoaded_) {
+        std::string error;
+        if (!loadBindings((Paths::content() / "settings" / "keys.json").string(), error)) mb::log(error);
+    }
+    // Fitted for the touches, which may arrive before a new scene's canvases were drawn.
+    bool touched = !input.pointers.empty();
+    for (const auto& [key, names] : bindings_) touched = touched || input.keyDown(key);
+    if (touched) SceneRenderer::fitCanvases(drawableWidth, drawableHeight);
+    Vec2 scale{windowWidth > 0 ? float(drawableWidth) / windowWidth : 1.0f,
+               windowHeight > 0 ? float(drawableHeight) / windowHeight : 1.0f};
+    routePointers(input, scale);
+    pressBoundButtons(input);
+    holdSticks(input);
+}
+
+void UiInput::routePointers(const InputState& input, Vec2 pixelsPerPoint) {
+    for (const Pointer& p : input.pointers) {
+        Vec2 at = toCanvas({p.position.x * pixelsPerPoint.x, p.position.y * pixelsPerPoint.y});
+        if (p.down) ui::PointerInput::down(p.id, at);
+        else if (p.held) ui::PointerInput::move(p.id, at);
+        if (p.up) ui::PointerInput::up(p.id, at);
+    }
+}
+
+void UiInput::pressBoundButtons(const InputState& input) {
+    for (const auto& [key, names] : bindings_) {
+        if (input.keyDown(key) && !keyPresses_.count(key)) {
+            for (const std::string& name : names) {
+                ui::Button* button = activeButtonNamed(name);
+                auto* element = button ? button->getComponent<ui::RectTransform>() : nullptr;
+                if (!element) continue;
+                // Through the pointer path, so a dialog over the button keeps it from being pressed.
+                KeyPress press{kFirstKeyPointer - nextKeyPointer_, element->rect().centre()};
+                nextKeyPointer_ = (nextKeyPointer_ + 1) % 1000;
+                ui::PointerInput::down(press.pointer, press.at);
+                keyPresses_[key] = press;
+                break;
+            }
+        } else if (!input.key(key)) {
+            if (auto it = keyPresses_.find(key); it != keyPresses_.end()) {
+                ui::PointerInput::up(it->second.pointer, it->second.at);
+                keyPresses_.erase(it);
+            }
+        }
+    }
+}
+
+void UiInput::holdSticks(const InputState& input) {
+    // Only sticks this holds are let go, so a hold from the console stays.
+    auto drive = [](std::string& held, const std::string& name, Vec2 value) {
+        bool pushed = value.x != 0 || value.y != 0;
+        if (!pushed && held.empty()) return;
+        if (!held.empty() && held != name) Joystick::hold(held, {0, 0});
+        Joystick::hold(name, pushed ? value : Vec2{0, 0});
+        held = pushed ? name : std::string();
+    };
+    Vec2 main = input.mainStick();
+    if (main.x != 0 || main.y != 0 || !mainHeld_.empty()) drive(mainHeld_, kMainJoystick, main);
+    Vec2 second = input.rightStick;
+    if (second.x != 0 || second.y != 0 || !secondHeld_.empty()) {
+        std::string name = secondHeld_.empty() ? secondJoystickName() : secondHeld_;
+        if (!name.empty()) drive(secondHeld_, name, second);
+    }
+}
+
+void UiInput::release() {
+    // Lifted far off every button: a press taken back, not a click.
+    for (auto& [key, press] : keyPresses_) ui::PointerInput::up(press.pointer, {-1e6f, -1e6f});
+    keyPresses_.clear();
+    if (!mainHeld_.empty()) Joystick::hold(mainHeld_, {0, 0});
+    if (!secondHeld_.empty()) Joystick::hold(secondHeld_, {0, 0});
+    mainHeld_.clear();
+    secondHeld_.clear();
+}
+
+}  // namespace mb

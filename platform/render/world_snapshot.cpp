@@ -1,0 +1,213 @@
+#include "platform/render/world_snapshot.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/core/world.h"
+#include "platform/fx/light.h"
+#include "platform/fx/line_renderer.h"
+#include "platform/fx/material.h"
+#include "platform/fx/mesh_renderer.h"
+#include "platform/fx/particle_system.h"
+#include "platform/render/camera.h"
+
+namespace mb {
+
+namespace {
+
+// What the walk does with a component, decided once per class.
+enum class Kind : uint8_t { Other, Mesh, SkinnedMesh, Light, Particles, Line, Camera };
+
+Color tinted(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+}  // namespace
+
+struct WorldGatherer::Impl {
+    std::unordered_map<const ClassInfo*, Kind> kinds;
+    std::unordered_map<std::string, int> textureNumbers;
+    std::vector<std::string> textureNames;
+
+    // Looks are rebuilt when their material changes (its version) or when another material
+    // took the address of one that is gone (its owner differs).
+    struct Entry {
+        std::weak_ptr<const Material> source;
+        uint64_t version = 0;
+        SurfaceLook look;
+    };
+    std::unordered_map<const Material*, Entry> looks;
+    SurfaceLook defaultLook;
+    std::vector<ParticleSystem::Sprite> sprites;
+    std::vector<std::pair<const render::Camera*, size_t>> cameras;
+
+    Kind kindOf(const Component& c);
+    int textureNumber(const std::string& name);
+    const SurfaceLook& lookOf(const std::shared_ptr<Material>& material);
+    void walk(GameObject& o, const Mat4& parentWorld, WorldSnapshot& out);
+    void addParticles(const ParticleSystem& system, WorldSnapshot& out);
+    void addLine(const LineRenderer& line, WorldSnapshot& out);
+};
+
+Kind WorldGatherer::Impl::kindOf(const Component& c) {
+    const ClassInfo& cls = c.classInfo();
+    auto it = kinds.find(&cls);
+    if (it != kinds.end()) return it->second;
+    Kind k = Kind::Other;
+    if (cls.isA(classInfoOf<MeshRenderer>())) k = Kind::Mesh;
+    else if (cls.isA(classInfoOf<SkinnedMeshRenderer>())) k = Kind::SkinnedMesh;
+    else if (cls.isA(classInfoOf<Light>())) k = Kind::Light;
+    else if (cls.isA(classInfoOf<ParticleSystem>())) k = Kind::Particles;
+    else if (cls.isA(classInfoOf<LineRenderer>())) k = Kind::Line;
+    else if (cls.isA(classInfoOf<render::Camera>())) k = Kind::Camera;
+    kinds.emplace(&cls, k);
+    return k;
+}
+
+int WorldGatherer::Impl::textureNumber(const std::string& name) {
+    if (name.empty()) return 0;
+    auto [it, added] = textureNumbers.try_emplace(name, int(textureNames.size()) + 1);
+    if (added) textureNames.push_back(name);
+    return it->second;
+}
+
+const SurfaceLook& WorldGatherer::Impl::lookOf(const std::shared_ptr<Material>& m) {
+    if (!m) return defaultLook;
+    Entry& e = looks[m.get()];
+    bool sameOwner = !e.source.owner_before(m) && !m.owner_before(e.source) && !e.source.expired();
+    if (sameOwner && e.version == m->version()) return e.look;
+    e.source = m;
+    e.version = m->version();
+    SurfaceLook& l = e.look;
+    l = SurfaceLook{};
+    l.color = m->color();
+    l.emission = m->hasColor("_EmissionColor") ? m->getColor("_EmissionColor") : Color::black();
+    l.damageColor = m->getColor("_DamageColor");
+    l.burnLevel = m->getFloat("_BurnLevel");
+    l.visibility = m->hasFloat("_Visibility") ? m->getFloat("_Visibility") : 1.0f;
+    l.texture = textureNumber(m->texture());
+    switch (m->shader()) {
+        case Material::Shader::Lit: break;
+        case Material::Shader::Unlit:
+        case Material::Shader::Skybox: l.unlit = true; break;
+        case Material::Shader::Transparent: l.transparent = true; break;
+        // Meshes have no additive blending: a glow is an unlit see-through surface.
+        case Material::Shader::Additive: l.unlit = l.transparent = true; break;
+    }
+    return l;
+}
+
+void WorldGatherer::Impl::addParticles(const ParticleSystem& system, WorldSnapshot& out) {
+    sprites.clear();
+    system.sprites(sprites);
+    if (sprites.empty()) return;
+    const Material* m = system.material.get();
+    Color tint = m ? m->color() : Color::white();
+    size_t first = out.particles.size();
+    for (const auto& s : sprites) out.particles.push_back({s.position, s.size, tinted(s.color, tint), s.rotation});
+    out.particleRuns.push_back({first, sprites.size(), m ? textureNumber(m->texture()) : 0,
+                                m && m->shader() == Material::Shader::Additive});
+    ++out.particleSystems;
+}
+
+void WorldGatherer::Impl::addLine(const LineRenderer& line, WorldSnapshot& out) {
+    std::vector<Vec3> points = line.worldPositions();
+    if (points.size() < 2) return;
+    // Colour and width run from start to end along the whole length, not per point.
+    float total = 0;
+    for (size_t i = 1; i < points.size(); ++i) total += distance(points[i - 1], points[i]);
+    const auto& materials = line.sharedMaterials();
+    Color tint = !materials.empty() && materials[0] ? materials[0]->color() : Color::white();
+    auto colorAt = [&](float t) { return tinted(lerp(line.startColor, line.endColor, t), tint); };
+    auto widthAt = [&](float t) { return lerp(line.startWidth, line.endWidth, t); };
+    float along = 0;
+    for (size_t i = 1; i < points.size(); ++i) {
+        float length = distance(points[i - 1], points[i]);
+        float t0 = total > 0 ? along / total : 0, t1 = total > 0 ? (along + length) / total : 1;
+        out.lines.push_back({points[i - 1], points[i], colorAt(t0), colorAt(t1), widthAt(t0), widthAt(t1)});
+        along += length;
+    }
+    ++out.lineRenderers;
+}
+
+void WorldGatherer::Impl::walk(GameObject& o, const Mat4& parentWorld, WorldSnapshot& out) {
+    if (!o.activeSelf() || o.isTemplate()) return;
+    // Transforms compose down the walk: one product per object instead of a walk up its parents.
+    Mat4 world = parentWorld * Mat4::trs(o.localPosition(), o.localRotation(), o.localScale());
+    if (!out.mainCameraObject && o.compareTag("MainCamera")) out.mainCameraObject = &o;
+    for (const auto& owned : o.components()) {
+        Component& c = *owned;
+        Kind kind = kindOf(c);
+        if (kind == Kind::Other || !c.isActiveAndEnabled()) continue;
+        switch (kind) {
+            case Kind::Mesh:
+            case Kind::SkinnedMesh: {
+                const std::string& name = kind == Kind::Mesh ? static_cast<MeshRenderer&>(c).mesh
+                                                             : static_cast<SkinnedMeshRenderer&>(c).mesh;
+                if (name.empty()) break;
+                const auto& materials = static_cast<Renderable&>(c).sharedMaterials();
+                out.meshes.push_back({&name, world, &lookOf(materials.empty() ? nullptr : materials[0])});
+                break;
+            }
+            case Kind::Light: {
+                auto& light = static_cast<Light&>(c);
+                ++out.lightCount;
+                if (light.lightType != Light::Type::Directional) {
+                    out.pointLights.push_back({world.multiplyPoint(Vec3::zero()), light.color, light.range,
+                                               light.intensity});
+                } else if (!out.hasSun) {  // one sun; a second would only repaint it
+                    out.hasSun = true;
+                    out.sunDirection = world.multiplyVector(Vec3::forward());
+                    out.sunColor = light.color;
+                    out.sunIntensity = light.intensity;
+                }
+                break;
+            }
+            case Kind::Particles: addParticles(static_cast<ParticleSystem&>(c), out); break;
+            case Kind::Line: addLine(static_cast<LineRenderer&>(c), out); break;
+            case Kind::Camera: cameras.emplace_back(static_cast<render::Camera*>(&c), cameras.size()); break;
+            case Kind::Other: break;
+        }
+    }
+    for (size_t i = 0; i < o.children().size(); ++i) walk(*o.children()[i], world, out);
+}
+
+WorldGatherer::WorldGatherer() : impl_(new Impl) { impl_->defaultLook.color = Color{0.8f, 0.8f, 0.8f, 1}; }
+
+WorldGatherer::~WorldGatherer() { delete impl_; }
+
+const std::vector<std::string>& WorldGatherer::textureNames() const { return impl_->textureNames; }
+
+void WorldGatherer::gather(WorldSnapshot& out) {
+    Impl& g = *impl_;
+    out.meshes.clear();
+    out.pointLights.clear();
+    out.particles.clear();
+    out.particleRuns.clear();
+    out.lines.clear();
+    out.cameras.clear();
+    out.mainCameraObject = nullptr;
+    out.hasSun = false;
+    out.lightCount = out.particleSystems = out.lineRenderers = 0;
+    g.cameras.clear();
+    for (const auto& root : World::roots()) g.walk(*root, Mat4::identity(), out);
+
+    std::stable_sort(g.cameras.begin(), g.cameras.end(),
+                     [](const auto& a, const auto& b) { return a.first->depth < b.first->depth; });
+    for (const auto& c : g.cameras) out.cameras.push_back(c.first);
+
+    out.sky = {};
+    if (std::shared_ptr<Material> sky = Materials::skybox()) {
+        out.sky.present = true;
+        out.sky.top = sky->getColor("_SkyTop");
+        out.sky.horizon = sky->getColor("_SkyHorizon");
+        out.sky.bottom = sky->getColor("_SkyBottom");
+        out.sky.rotation = sky->getFloat("_Rotation");
+        out.sky.clouds = sky->getFloat("_Clouds");
+    }
+
+    // Instances of materials made by objects that are gone pile up otherwise.
+    if (g.looks.size() > 4 * out.meshes.size() + 256)
+        std::erase_if(g.looks, [](const auto& entry) { return entry.second.source.expired(); });
+}
+
+}  // namespace mb

@@ -1,0 +1,99 @@
+#pragma once
+// The 3D world of the loaded scene as plain data, gathered once a frame for the scene
+// renderer: what to draw, with which look, lit how and seen from where. Kept apart from the
+// renderer so that the scene's components and the renderer's types never meet in one file
+// (their materials are different things that share a name).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/math/vec.h"
+#include "platform/render/matrix.h"
+
+namespace mb {
+
+class GameObject;
+namespace render {
+class Camera;
+}
+
+// A material as the renderer draws it; textures by number (textureNames()[n - 1], 0: none).
+struct SurfaceLook {
+    Color color = Color::white();
+    Color emission = Color::black();
+    Color damageColor{0, 0, 0, 0};
+    float burnLevel = 0;
+    float visibility = 1;
+    int texture = 0;
+    bool unlit = false;
+    bool transparent = false;
+};
+
+struct WorldSnapshot {
+    struct Mesh {
+        const std::string* name;  // the mesh renderer's own field: valid for the frame
+        Mat4 world;
+        const SurfaceLook* look;
+    };
+    struct PointLight {
+        Vec3 position;
+        Color color;
+        float range, intensity;
+    };
+    struct Particle {
+        Vec3 position;
+        float size;
+        Color color;
+        float rotation;
+    };
+    struct ParticleRun {
+        size_t first, count;
+        int texture;
+        bool additive;
+    };
+    struct Line {
+        Vec3 a, b;
+        Color colorA, colorB;
+        float widthA, widthB;
+    };
+    struct Sky {
+        bool present = false;
+        Color top, horizon, bottom;
+        float rotation = 0, clouds = 0;
+    };
+
+    std::vector<Mesh> meshes;
+    bool hasSun = false;
+    Vec3 sunDirection;
+    Color sunColor;
+    float sunIntensity = 1;
+    std::vector<PointLight> pointLights;
+    std::vector<Particle> particles;
+    std::vector<ParticleRun> particleRuns;
+    std::vector<Line> lines;
+    // Enabled cameras, lowest depth first (hierarchy order among equals).
+    std::vector<const render::Camera*> cameras;
+    GameObject* mainCameraObject = nullptr;  // the first active object tagged "MainCamera"
+    Sky sky;
+    int lightCount = 0, particleSystems = 0, lineRenderers = 0;
+};
+
+class WorldGatherer {
+public:
+    WorldGatherer();
+    ~WorldGatherer();
+    WorldGatherer(const WorldGatherer&) = delete;
+    WorldGatherer& operator=(const WorldGatherer&) = delete;
+
+    // Walks the loaded scene's active objects, composing transforms on the way down.
+    void gather(WorldSnapshot& out);
+    // Texture names in the order of their numbers (number n is textureNames()[n - 1]).
+    const std::vector<std::string>& textureNames() const;
+
+    struct Impl;
+
+private:
+    Impl* impl_;
+};
+
+}  // namespace mb
