@@ -843,6 +843,7 @@ void Renderer::Impl::drawOpaqueAndTransparent() {
     glDisable(GL_BLEND);
 
     auto drawRuns = [&](size_t begin, size_t end) {
+        if (begin == end) return;  // nothing in view: there is no first item to start a run with
         size_t runStart = begin;
         for (size_t i = begin; i <= end; ++i) {
             const DrawItem& first = items[order[runStart]];

@@ -3,7 +3,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -12,10 +11,32 @@
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
 #include "platform/reflect/type.h"
+#include "platform/scene/json_reader.h"
 
 namespace mb {
 
-using Json = nlohmann::ordered_json;
+using Json = JsonValue;
+
+// The JSON pointer of a value, spelled out only when an error names it: most values of a file
+// are fine, and building every pointer string showed in the load time.
+struct Where {
+    const Where* up = nullptr;
+    const std::string* base = nullptr;
+    std::string_view key;
+    size_t index = 0;
+    enum { None, Key, Index } step = None;
+
+    Where(const std::string& place) : base(&place) {}  // a place already spelled out
+    Where(const Where& up, std::string_view key) : up(&up), key(key), step(Key) {}
+    Where(const Where& up, size_t index) : up(&up), index(index), step(Index) {}
+
+    std::string str() const {
+        std::string s = up ? up->str() : *base;
+        if (step == Key) s.append(1, '/').append(key);
+        else if (step == Index) s.append(1, '/').append(std::to_string(index));
+        return s;
+    }
+};
 
 // Builds objects from a parsed file. Two passes: first every object and component is created
 // (so that references may point forwards), then every field is set.
@@ -31,16 +52,24 @@ struct SceneBuilder {
         Component* component;
         const FieldInfo* field;
         const Json* value;
-        std::string place;
+        size_t place;  // the place of the component (or of "set") in `places`
+        std::string_view key;
     };
     std::vector<Pending> pending;
+    std::vector<std::string> places;
 
     bool fail(const std::string& place, const std::string& what) {
         error = file + ": " + (place.empty() ? "/" : place) + ": " + what;
         return false;
     }
 
-    static std::string key(const std::string& place, const std::string& k) { return place + "/" + k; }
+    bool fail(const Where& place, const std::string& what) { return fail(place.str(), what); }
+    static std::string key(const Where& place, std::string_view k) { return key(place.str(), k); }
+    static std::string key(const std::string& place, std::string_view k) {
+        std::string s;
+        s.reserve(place.size() + 1 + k.size());
+        return s.append(place).append(1, '/').append(k);
+    }
 
     void remember(const std::string& path, GameObject* o) {
         auto [it, added] = paths.emplace(path, o);
@@ -55,12 +84,12 @@ struct SceneBuilder {
         if (!j.is_array() || int(j.size()) != n) return false;
         for (int i = 0; i < n; ++i) {
             if (!j[size_t(i)].is_number()) return false;
-            out[i] = j[size_t(i)].get<float>();
+            out[i] = float(j[size_t(i)].number());
         }
         return true;
     }
 
-    static std::string nearestField(const ClassInfo& cls, const std::string& name) {
+    static std::string nearestField(const ClassInfo& cls, std::string_view name) {
         std::vector<std::string> names;
         for (auto* f : cls.allFields()) names.push_back(f->name);
         return Registry::nearest(name, names);
@@ -80,10 +109,10 @@ struct SceneBuilder {
         if (!j.is_object()) return fail(place, "an object must be a JSON object");
         if (j.contains("template")) return buildInstance(j, parentPath, place, out);
 
-        static const std::set<std::string> known{"name", "tag", "layer", "active", "position", "rotation",
-                                                 "scale", "components", "children"};
+        static const std::set<std::string, std::less<>> known{"name", "tag", "layer", "active", "position",
+                                                              "rotation", "scale", "components", "children"};
         for (auto& [k, v] : j.items())
-            if (!known.count(k)) return fail(key(place, k), "unknown key '" + k + "' of an object");
+            if (!known.count(k)) return fail(key(place, k), "unknown key '" + std::string(k) + "' of an object");
 
         auto o = std::make_unique<GameObject>();
         if (!applyObjectKeys(j, place, *o)) return false;
@@ -113,22 +142,22 @@ struct SceneBuilder {
     bool applyObjectKeys(const Json& j, const std::string& place, GameObject& o) {
         if (j.contains("name")) {
             if (!j["name"].is_string()) return fail(key(place, "name"), "expected a string");
-            o.name = j["name"].get<std::string>();
+            o.name = j["name"].str();
         } else if (!j.contains("template")) {
             return fail(place, "an object needs a \"name\"");
         }
         if (j.contains("tag")) {
             if (!j["tag"].is_string()) return fail(key(place, "tag"), "expected a string");
-            o.tag = j["tag"].get<std::string>();
+            o.tag = j["tag"].str();
         }
         if (j.contains("layer")) {
-            if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31)
+            if (!j["layer"].is_number_integer() || int(j["layer"].int64()) < 0 || int(j["layer"].int64()) > 31)
                 return fail(key(place, "layer"), "expected a layer number 0 to 31");
-            o.layer = j["layer"].get<int>();
+            o.layer = int(j["layer"].int64());
         }
         if (j.contains("active")) {
             if (!j["active"].is_boolean()) return fail(key(place, "active"), "expected true or false");
-            o.activeSelf_ = j["active"].get<bool>();
+            o.activeSelf_ = j["active"].boolean();
         }
         float v[3];
         if (j.contains("position")) {
@@ -150,25 +179,27 @@ struct SceneBuilder {
     bool buildComponent(const Json& j, const std::string& place, GameObject& o) {
         if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
             return fail(place, "a component needs a \"type\"");
-        std::string type = j["type"].get<std::string>();
+        std::string type = j["type"].str();
         const ClassInfo* cls = Registry::find(type);
         if (!cls || !cls->isComponent || !cls->create)
             return fail(key(place, "type"), "unknown component '" + type + "'" + didYouMean(nearestClass(type)));
         Component* c = cls->create();
         c->gameObject_ = &o;
         o.components_.emplace_back(c);
+        size_t at = places.size();
+        places.push_back(place);
         for (auto& [k, v] : j.items()) {
             if (k == "type") continue;
             if (k == "enabled") {
                 if (!v.is_boolean()) return fail(key(place, k), "expected true or false");
-                c->enabled_ = v.get<bool>();
+                c->enabled_ = v.boolean();
                 continue;
             }
             const FieldInfo* f = cls->field(k);
             if (!f)
-                return fail(key(place, k), type + " has no field '" + k + "'" + didYouMean(nearestField(*cls, k)));
-            if (f->readOnly || !f->set) return fail(key(place, k), type + "." + k + " cannot be set");
-            pending.push_back(Pending{c, f, &v, key(place, k)});
+                return fail(key(place, k), type + " has no field '" + std::string(k) + "'" + didYouMean(nearestField(*cls, k)));
+            if (f->readOnly || !f->set) return fail(key(place, k), type + "." + std::string(k) + " cannot be set");
+            pending.push_back(Pending{c, f, &v, at, k});
         }
         return true;
     }
@@ -176,13 +207,13 @@ struct SceneBuilder {
     // {"template": "name", "name": ..., "position": ..., "set": {"Child:Component.field": value}}
     bool buildInstance(const Json& j, const std::string& parentPath, const std::string& place,
                        std::unique_ptr<GameObject>& out) {
-        static const std::set<std::string> known{"template", "name", "tag", "layer", "active",
-                                                 "position", "rotation", "scale", "set", "children"};
+        static const std::set<std::string, std::less<>> known{"template", "name", "tag", "layer", "active",
+                                                              "position", "rotation", "scale", "set", "children"};
         for (auto& [k, v] : j.items())
-            if (!known.count(k)) return fail(key(place, k), "unknown key '" + k + "' of a template instance");
+            if (!known.count(k)) return fail(key(place, k), "unknown key '" + std::string(k) + "' of a template instance");
         if (!j["template"].is_string()) return fail(key(place, "template"), "expected a template name");
         std::string why;
-        const GameObject* tpl = Templates::get(j["template"].get<std::string>(), why);
+        const GameObject* tpl = Templates::get(j["template"].str(), why);
         if (!tpl) return fail(key(place, "template"), why);
         auto o = World::copyTree(tpl);
         unmarkTemplate(*o);
@@ -193,7 +224,10 @@ struct SceneBuilder {
         if (j.contains("set")) {
             const Json& set = j["set"];
             if (!set.is_object()) return fail(key(place, "set"), "expected {\"Child/Path:Component.field\": value}");
-            for (auto& [k, v] : set.items()) {
+            size_t at = places.size();
+            places.push_back(key(place, "set"));
+            for (auto& [name, v] : set.items()) {
+                const std::string k(name);
                 std::string here = key(key(place, "set"), k);
                 size_t colon = k.find(':'), dot = k.rfind('.');
                 if (colon == std::string::npos || dot == std::string::npos || dot < colon)
@@ -208,7 +242,7 @@ struct SceneBuilder {
                 if (!f)
                     return fail(here, type + " has no field '" + fieldName + "'" +
                                           didYouMean(nearestField(c->classInfo(), fieldName)));
-                pending.push_back(Pending{c, f, &v, here});
+                pending.push_back(Pending{c, f, &v, at, name});
             }
         }
         if (j.contains("children")) {
@@ -236,11 +270,11 @@ struct SceneBuilder {
 
     // --- pass 2: values ---
 
-    bool resolveRef(const Json& j, const std::string& place, Value& out) {
+    bool resolveRef(const Json& j, const Where& place, Value& out) {
         if (j.contains("template")) {
             if (!j["template"].is_string()) return fail(key(place, "template"), "expected a template name");
             std::string why;
-            const GameObject* tpl = Templates::get(j["template"].get<std::string>(), why);
+            const GameObject* tpl = Templates::get(j["template"].str(), why);
             if (!tpl) return fail(key(place, "template"), why);
             out = Value(static_cast<const Object*>(tpl));
             return true;
@@ -248,15 +282,15 @@ struct SceneBuilder {
         if (!j.contains("ref") || !j["ref"].is_string())
             return fail(place, "expected a reference {\"ref\": \"Path/To/Object\"} or {\"template\": \"name\"}");
         for (auto& [k, v] : j.items())
-            if (k != "ref" && k != "component") return fail(key(place, k), "unknown key '" + k + "' of a reference");
-        std::string path = j["ref"].get<std::string>();
+            if (k != "ref" && k != "component") return fail(key(place, k), "unknown key '" + std::string(k) + "' of a reference");
+        std::string path = j["ref"].str();
         if (ambiguous.count(path)) return fail(place, "reference '" + path + "' is ambiguous: several objects have that path");
         auto it = paths.find(path);
         if (it == paths.end()) return fail(place, "dangling reference '" + path + "': no object at that path in this file");
         GameObject* o = it->second;
         if (j.contains("component")) {
             if (!j["component"].is_string()) return fail(key(place, "component"), "expected a component class");
-            std::string type = j["component"].get<std::string>();
+            std::string type = j["component"].str();
             Component* c = o->getComponent(type);
             if (!c) return fail(place, "object '" + path + "' has no " + type);
             out = Value(static_cast<const Object*>(c));
@@ -266,25 +300,25 @@ struct SceneBuilder {
         return true;
     }
 
-    bool toValue(const Json& j, const TypeDesc& t, const std::string& place, Value& out) {
+    bool toValue(const Json& j, const TypeDesc& t, const Where& place, Value& out) {
         using K = TypeDesc::Kind;
         float v[4];
         switch (t.kind) {
             case K::Bool:
                 if (!j.is_boolean()) return fail(place, "expected true or false");
-                out = Value(j.get<bool>());
+                out = Value(j.boolean());
                 return true;
             case K::Int:
                 if (!j.is_number_integer()) return fail(place, "expected a whole number");
-                out = Value(j.get<int64_t>());
+                out = Value(j.int64());
                 return true;
             case K::Float:
                 if (!j.is_number()) return fail(place, "expected a number");
-                out = Value(j.get<double>());
+                out = Value(j.number());
                 return true;
             case K::String:
                 if (!j.is_string()) return fail(place, "expected a string");
-                out = Value(j.get<std::string>());
+                out = Value(j.str());
                 return true;
             case K::Vec2:
                 if (!readVector(j, 2, v)) return fail(place, "expected a vector [x, y]");
@@ -296,7 +330,7 @@ struct SceneBuilder {
                 out = Value(Vec3{v[0], v[1], v[2]});
                 return true;
             case K::Color:
-                if (j.is_string()) return parseHexColor(j.get<std::string>(), place, out);
+                if (j.is_string()) return parseHexColor(j.str(), place, out);
                 if (readVector(j, 4, v)) {
                     out = Value(Color{v[0], v[1], v[2], v[3]});
                     return true;
@@ -320,7 +354,7 @@ struct SceneBuilder {
                 }
                 if (!j.is_string()) return fail(place, "expected the name of a " + t.className);
                 std::string why;
-                auto asset = Assets::load(t.className, j.get<std::string>(), why);
+                auto asset = Assets::load(t.className, j.str(), why);
                 if (!asset) return fail(place, why);
                 out = Value(asset);
                 return true;
@@ -330,7 +364,7 @@ struct SceneBuilder {
                 ValueArray list;
                 for (size_t i = 0; i < j.size(); ++i) {
                     Value e;
-                    if (!toValue(j[i], *t.element, key(place, std::to_string(i)), e)) return false;
+                    if (!toValue(j[i], *t.element, Where(place, i), e)) return false;
                     list.push_back(std::move(e));
                 }
                 out = Value(std::move(list));
@@ -345,7 +379,7 @@ struct SceneBuilder {
         return fail(place, "a " + t.describe() + " cannot be written in a file");
     }
 
-    bool parseHexColor(const std::string& s, const std::string& place, Value& out) {
+    bool parseHexColor(const std::string& s, const Where& place, Value& out) {
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return fail(place, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
         float c[4] = {0, 0, 0, 1};
         for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
@@ -360,7 +394,7 @@ struct SceneBuilder {
     }
 
     // [{"target": {"ref": ...}, "component": "X", "op": "y", "arg": value}]
-    bool toEvent(const Json& j, const std::string& place, Value& out) {
+    bool toEvent(const Json& j, const Where& place, Value& out) {
         if (!j.is_array()) return fail(place, "expected a list of calls [{\"target\", \"component\", \"op\", \"arg\"}]");
         ValueArray calls;
         for (size_t i = 0; i < j.size(); ++i) {
@@ -369,19 +403,19 @@ struct SceneBuilder {
             if (!call.is_object()) return fail(here, "expected a call {\"target\", \"component\", \"op\", \"arg\"}");
             for (auto& [k, v] : call.items())
                 if (k != "target" && k != "component" && k != "op" && k != "arg")
-                    return fail(key(here, k), "unknown key '" + k + "' of a call");
+                    return fail(key(here, k), "unknown key '" + std::string(k) + "' of a call");
             if (!call.contains("target") || !call.contains("op") || !call["op"].is_string() ||
                 !call.contains("component") || !call["component"].is_string())
                 return fail(here, "a call needs \"target\", \"component\" and \"op\"");
             Value target;
             if (!resolveRef(call["target"], key(here, "target"), target)) return false;
-            std::string component = call["component"].get<std::string>(), op = call["op"].get<std::string>();
+            std::string component = call["component"].str(), op = call["op"].str();
             ValueArray binding{target, Value(component), Value(op)};
             int argc = call.contains("arg") ? 1 : 0;
             if (component == "GameObject") {
                 if (op != "SetActive" || !call.contains("arg") || !call["arg"].is_boolean())
                     return fail(here, "the object itself offers only \"SetActive\" with true or false");
-                binding.push_back(Value(call["arg"].get<bool>()));
+                binding.push_back(Value(call["arg"].boolean()));
             } else {
                 const ClassInfo* cls = Registry::find(component);
                 if (!cls) return fail(key(here, "component"), "unknown component '" + component + "'" + didYouMean(nearestClass(component)));
@@ -412,9 +446,10 @@ struct SceneBuilder {
     bool setFields() {
         for (auto& p : pending) {
             Value v;
-            if (!toValue(*p.value, p.field->type, p.place, v)) return false;
+            Where base(places[p.place]), place(base, p.key);
+            if (!toValue(*p.value, p.field->type, place, v)) return false;
             std::string why;
-            if (!p.field->set(p.component, v, why)) return fail(p.place, why);
+            if (!p.field->set(p.component, v, why)) return fail(place, why);
         }
         return true;
     }
@@ -422,11 +457,11 @@ struct SceneBuilder {
     bool build(const Json& doc, LoadedScene& out) {
         if (!doc.is_object()) return fail("", "a scene file is a JSON object with \"objects\"");
         for (auto& [k, v] : doc.items())
-            if (k != "objects" && k != "skybox") return fail(key("", k), "unknown key '" + k + "' of a scene file");
+            if (k != "objects" && k != "skybox") return fail(key("", k), "unknown key '" + std::string(k) + "' of a scene file");
         if (!doc.contains("objects") || !doc["objects"].is_array()) return fail("/objects", "expected an array of objects");
         if (doc.contains("skybox")) {
             if (!doc["skybox"].is_string()) return fail("/skybox", "expected the name of a material");
-            out.skybox = doc["skybox"].get<std::string>();
+            out.skybox = doc["skybox"].str();
         }
         const Json& objects = doc["objects"];
         for (size_t i = 0; i < objects.size(); ++i) {
@@ -454,10 +489,19 @@ std::string lineAndColumn(const std::string& text, size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-bool parse(const std::string& fileName, const std::string& text, Json& doc, std::string& error) {
+// Our own reader builds the tree; nlohmann, only when the text is bad, words the error, so the
+// messages stay the ones it gives elsewhere (materials, settings).
+bool parse(const std::string& fileName, const std::string& text, JsonDocument& doc, std::string& spare,
+           std::string& error) {
+    if (doc.parse(text)) return true;
     try {
-        doc = Json::parse(text);
-        return true;
+        auto checked = nlohmann::ordered_json::parse(text);
+        // Both readers take the same JSON, so this is not reached; were it ever, nlohmann's strict
+        // rewrite of the text reads the same.
+        spare = checked.dump();
+        if (doc.parse(spare)) return true;
+        error = fileName + ": /: the file could not be read as JSON";
+        return false;
     } catch (const nlohmann::json::parse_error& e) {
         std::string what = e.what();
         // nlohmann's text starts "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
@@ -474,9 +518,13 @@ bool readFile(const std::filesystem::path& file, std::string& text, std::string&
         error = file.string() + ": cannot be read";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
+    // Straight into the string: a stringstream copied a level's megabytes twice.
+    text.clear();
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file, ec);
+    if (!ec) text.reserve(size_t(size));
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk), in.gcount() > 0) text.append(chunk, size_t(in.gcount()));
     return true;
 }
 
@@ -489,11 +537,12 @@ std::string displayName(const std::filesystem::path& file) {
 }  // namespace
 
 bool SceneFiles::loadText(const std::string& fileName, const std::string& text, LoadedScene& out, std::string& error) {
-    Json doc;
-    if (!parse(fileName, text, doc, error)) return false;
+    JsonDocument doc;
+    std::string spare;
+    if (!parse(fileName, text, doc, spare, error)) return false;
     SceneBuilder b;
     b.file = fileName;
-    if (!b.build(doc, out)) {
+    if (!b.build(doc.root(), out)) {
         error = b.error;
         out.roots.clear();
         return false;
@@ -534,14 +583,15 @@ const GameObject* Templates::get(const std::string& name, std::string& error) {
     }
     std::string text;
     if (!readFile(file, text, error)) return nullptr;
-    Json doc;
-    if (!parse(displayName(file), text, doc, error)) return nullptr;
+    JsonDocument doc;
+    std::string spare;
+    if (!parse(displayName(file), text, doc, spare, error)) return nullptr;
     store.loading.insert(name);
     SceneBuilder b;
     b.file = displayName(file);
     b.forTemplate = true;
     LoadedScene scene;
-    bool ok = b.build(doc, scene);
+    bool ok = b.build(doc.root(), scene);
     store.loading.erase(name);
     if (!ok) {
         error = b.error;

@@ -67,7 +67,9 @@ TEST_F(NavigationTest, AnAgentWalksRoundTheWallAndStopsAtItsDestination) {
         Vec3 p = droid->position();
         widest = std::max(widest, std::fabs(p.x));
         // The wall spans x -6..6 at z 2.5..3.5; the agent keeps its radius away from it.
-        if (std::fabs(p.x) < 6) EXPECT_FALSE(p.z > 2.3f && p.z < 3.7f) << p.x << " " << p.z;
+        if (std::fabs(p.x) < 6) {
+            EXPECT_FALSE(p.z > 2.3f && p.z < 3.7f) << p.x << " " << p.z;
+        }
         EXPECT_LE(agent->remainingDistance(), last + 1e-3f);
         last = agent->remainingDistance();
     }
