@@ -43,7 +43,7 @@ double secondsSinceProcessStart() {
 
 struct Building {
     mb::Vec3 position, scale;
-    mb::Material material;
+    mb::DrawMaterial material;
 };
 
 struct Label {
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
             float width = random(2.0f, 3.6f), depth = random(2.0f, 3.6f);
             mb::Vec3 pos{(gx - 30) * 5.0f + (gx / 5) * 4.0f, height / 2, (gz - 5) * 5.0f + (gz / 5) * 4.0f};
             float shade = random(0.45f, 0.95f);
-            mb::Material m;
+            mb::DrawMaterial m;
             m.color = {shade, shade * random(0.85f, 1.0f), shade * random(0.8f, 1.05f), 1};
             city.push_back({pos, {width, height, depth}, m});
         }
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     }
     mb::MeshHandle box = renderer.primitive(mb::Primitive::Box);
     mb::MeshHandle ground = renderer.primitive(mb::Primitive::Plane);
-    mb::Material groundMaterial;
+    mb::DrawMaterial groundMaterial;
     groundMaterial.color = {0.32f, 0.34f, 0.33f, 1};
     mb::Sky sky;
 

@@ -704,11 +704,11 @@ void Renderer::setFog(Color color, float start, float end) {
     impl_->fogEnd = end;
 }
 
-void Renderer::drawMesh(MeshHandle mesh, Vec3 position, Quat rotation, Vec3 scale, const Material& material) {
+void Renderer::drawMesh(MeshHandle mesh, Vec3 position, Quat rotation, Vec3 scale, const DrawMaterial& material) {
     drawMesh(mesh, Mat4::trs(position, rotation, scale), material);
 }
 
-void Renderer::drawMesh(MeshHandle mesh, const Mat4& world, const Material& material) {
+void Renderer::drawMesh(MeshHandle mesh, const Mat4& world, const DrawMaterial& material) {
     Impl& r = *impl_;
     if (!r.inScene || material.visibility <= 0 || material.burnLevel >= 1) return;
     auto it = r.meshes.find(mesh.id);
@@ -749,13 +749,13 @@ void Renderer::drawSkybox(const Sky& sky) {
     impl_->skyQueued = impl_->inScene;
 }
 
-void Renderer::drawParticles(std::span<const Particle> particles, TextureHandle texture, BlendMode blend) {
+void Renderer::drawParticles(std::span<const DrawParticle> particles, TextureHandle texture, BlendMode blend) {
     Impl& r = *impl_;
     if (!r.inScene || particles.empty()) return;
     GLuint tex = r.glTexture(texture ? texture : r.softCircle);
     if (r.particleBatches.empty() || r.particleBatches.back().texture != tex || r.particleBatches.back().blend != blend)
         r.particleBatches.push_back({tex, blend, r.particles.size(), 0});
-    for (const Particle& p : particles) {
+    for (const DrawParticle& p : particles) {
         r.particles.push_back({p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g, p.color.b,
                                p.color.a, p.rotation * kDeg2Rad});
     }

@@ -57,7 +57,7 @@ struct Camera {
     Rect viewport{0, 0, 1, 1};  // fractions of the drawable, from the bottom-left
 };
 
-struct Material {
+struct DrawMaterial {
     Color color = Color::white();
     TextureHandle texture;  // none: plain colour
     Vec2 textureScale{1, 1}, textureOffset{0, 0};
@@ -77,7 +77,7 @@ struct Sky {
     float clouds = 0.6f;  // 0 clear .. 1 cloudy
 };
 
-struct Particle {
+struct DrawParticle {
     Vec3 position;
     float size = 1;
     Color color = Color::white();
@@ -150,11 +150,11 @@ public:
     void addPointLight(Vec3 position, Color color, float range, float intensity);
     // Distance fog; end <= start turns it off. Stays until changed.
     void setFog(Color color, float start, float end);
-    void drawMesh(MeshHandle mesh, const Mat4& world, const Material& material);
-    void drawMesh(MeshHandle mesh, Vec3 position, Quat rotation, Vec3 scale, const Material& material);
+    void drawMesh(MeshHandle mesh, const Mat4& world, const DrawMaterial& material);
+    void drawMesh(MeshHandle mesh, Vec3 position, Quat rotation, Vec3 scale, const DrawMaterial& material);
     void drawSkybox(const Sky& sky);
     // Without a texture particles are soft round dots.
-    void drawParticles(std::span<const Particle> particles, TextureHandle texture = {},
+    void drawParticles(std::span<const DrawParticle> particles, TextureHandle texture = {},
                        BlendMode blend = BlendMode::Alpha);
     // A camera-facing strip from a to b, its colour and width changing along it.
     void drawLine(Vec3 a, Vec3 b, Color colorA, Color colorB, float widthA, float widthB);

@@ -53,7 +53,7 @@ struct SceneRenderer::Impl {
     std::vector<TextureHandle> textures;  // by the gatherer's texture numbers, from 1
     size_t texturesTried = 0;
     std::unordered_map<std::string, TextureHandle> sprites;  // content/sprites/NAME
-    std::vector<Particle> particles;
+    std::vector<DrawParticle> particles;
 
     struct UiItem {
         GameObject* object;
@@ -65,7 +65,7 @@ struct SceneRenderer::Impl {
     const MeshEntry& meshFor(const std::string& name);
     TextureHandle texture(int number);
     TextureHandle spriteTexture(const ui::Sprite& sprite);
-    Material materialOf(const SurfaceLook& look);
+    DrawMaterial materialOf(const SurfaceLook& look);
     void drawPlaceholder(const Camera& view);
     void drawElement(GameObject& o, ui::Canvas& canvas, const ::mb::Canvas& screen);
 };
@@ -120,11 +120,11 @@ TextureHandle SceneRenderer::Impl::texture(int number) {
         const std::string& name = names[texturesTried++];
         TextureHandle h;
         if (!isFileName(name)) {
-            mb::log("Material: '" + name + "' is not a texture name");
+            mb::log("DrawMaterial: '" + name + "' is not a texture name");
         } else {
             std::filesystem::path file = Paths::content() / "textures" / (name + ".png");
             h = renderer.loadTexture(file);
-            if (!h) mb::log("Material texture " + file.string() + ": " + renderer.error());
+            if (!h) mb::log("DrawMaterial texture " + file.string() + ": " + renderer.error());
         }
         textures.push_back(h);
     }
@@ -150,8 +150,8 @@ TextureHandle SceneRenderer::Impl::spriteTexture(const ui::Sprite& sprite) {
     return h;
 }
 
-Material SceneRenderer::Impl::materialOf(const SurfaceLook& look) {
-    Material m;
+DrawMaterial SceneRenderer::Impl::materialOf(const SurfaceLook& look) {
+    DrawMaterial m;
     m.color = look.color;
     m.emission = look.emission;
     m.damageColor = look.damageColor;
@@ -167,7 +167,7 @@ Material SceneRenderer::Impl::materialOf(const SurfaceLook& look) {
 // whose meshes are all out of sight): one speck that covers no pixel keeps the list from being
 // empty.
 void SceneRenderer::Impl::drawPlaceholder(const Camera& view) {
-    Material clear;
+    DrawMaterial clear;
     clear.color = Color::clear();
     clear.unlit = clear.transparent = true;
     float ahead = std::min(view.nearClip * 2 + 0.01f, (view.nearClip + view.farClip) * 0.5f);
@@ -240,7 +240,7 @@ void SceneRenderer::drawWorld() {
         }
         if (drawSky) r.renderer.drawSkybox(sky);
         for (const auto& run : w.particleRuns)
-            r.renderer.drawParticles(std::span<const Particle>(r.particles.data() + run.first, run.count),
+            r.renderer.drawParticles(std::span<const DrawParticle>(r.particles.data() + run.first, run.count),
                                      r.texture(run.texture), run.additive ? BlendMode::Additive : BlendMode::Alpha);
         for (const auto& l : w.lines) r.renderer.drawLine(l.a, l.b, l.colorA, l.colorB, l.widthA, l.widthB);
         r.renderer.endScene();

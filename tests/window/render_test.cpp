@@ -44,8 +44,8 @@ protected:
         c.background = kBackground;
         return c;
     }
-    static Material unlit(Color color) {
-        Material m;
+    static DrawMaterial unlit(Color color) {
+        DrawMaterial m;
         m.color = color;
         m.unlit = true;
         return m;
@@ -62,7 +62,7 @@ protected:
         return image;
     }
     // A small box, in front of the camera, filling the middle of the view.
-    static Image frameWithBox(const Material& m, Vec3 scale = {2, 2, 2}) {
+    static Image frameWithBox(const DrawMaterial& m, Vec3 scale = {2, 2, 2}) {
         begin();
         renderer_->drawMesh(renderer_->primitive(Primitive::Box), Vec3::zero(), Quat::identity(), scale, m);
         return end();
@@ -104,7 +104,7 @@ TEST_F(RenderTest, OpensAnEs3WindowOnTheRealDisplayDriver) {
 }
 
 TEST_F(RenderTest, ARedBoxInFrontOfTheCameraIsRedInTheCentre) {
-    Material red;
+    DrawMaterial red;
     red.color = Color::red();
     renderer_->setDirectionalLight({0, 0, 1}, Color::white(), 1);  // shining along the view
     Image img = frameWithBox(red);
@@ -136,20 +136,20 @@ TEST_F(RenderTest, MaterialPropertiesChangeTheLook) {
     int wholeCount = redPixels(whole);
     ASSERT_GT(wholeCount, 1000);
 
-    Material burning = unlit(Color::red());
+    DrawMaterial burning = unlit(Color::red());
     burning.burnLevel = 0.5f;
     Image burnt = frameWithBox(burning);
     int burntCount = redPixels(burnt);
     EXPECT_LT(burntCount, wholeCount * 0.9) << "_BurnLevel eats the surface";
     EXPECT_GT(burntCount, wholeCount * 0.05);
 
-    Material fading = unlit(Color::red());
+    DrawMaterial fading = unlit(Color::red());
     fading.visibility = 0.5f;
     Color half = centre(frameWithBox(fading));
     EXPECT_NEAR(half.r, (1 + kBackground.r) / 2, 0.05f) << "_Visibility blends with what is behind";
     EXPECT_NEAR(half.b, kBackground.b / 2, 0.05f);
 
-    Material flashing = unlit(Color{0.2f, 0.2f, 0.2f});
+    DrawMaterial flashing = unlit(Color{0.2f, 0.2f, 0.2f});
     flashing.damageColor = {1, 1, 1, 0.5f};
     Color flashed = centre(frameWithBox(flashing));
     EXPECT_NEAR(flashed.g, 0.7f, 0.05f) << "_DamageColor adds its colour times its alpha";
@@ -160,7 +160,7 @@ TEST_F(RenderTest, InstancesOfOneMeshShareADrawCall) {
     MeshHandle sphere = renderer_->primitive(Primitive::Sphere);
     begin();
     for (int i = 0; i < 500; ++i) {
-        Material m;
+        DrawMaterial m;
         m.color = {float(i % 7) / 7, float(i % 3) / 3, 0.5f};
         renderer_->drawMesh(box, Vec3{float(i % 25) - 12, float(i / 25) * 0.4f - 4, 20}, Quat::identity(),
                             {0.3f, 0.3f, 0.3f}, m);
@@ -170,9 +170,9 @@ TEST_F(RenderTest, InstancesOfOneMeshShareADrawCall) {
     EXPECT_EQ(renderer_->stats().meshesDrawn, 500);
 
     begin();
-    renderer_->drawMesh(box, Vec3{-1, 0, 0}, Quat::identity(), Vec3::one(), Material{});
-    renderer_->drawMesh(sphere, Vec3{1, 0, 0}, Quat::identity(), Vec3::one(), Material{});
-    renderer_->drawMesh(box, Vec3{0, 0, -20}, Quat::identity(), Vec3::one(), Material{});  // behind the camera
+    renderer_->drawMesh(box, Vec3{-1, 0, 0}, Quat::identity(), Vec3::one(), DrawMaterial{});
+    renderer_->drawMesh(sphere, Vec3{1, 0, 0}, Quat::identity(), Vec3::one(), DrawMaterial{});
+    renderer_->drawMesh(box, Vec3{0, 0, -20}, Quat::identity(), Vec3::one(), DrawMaterial{});  // behind the camera
     end();
     EXPECT_EQ(renderer_->stats().drawCalls, 2);
     EXPECT_EQ(renderer_->stats().meshesCulled, 1);
@@ -208,7 +208,7 @@ TEST_F(RenderTest, LinesAndParticlesShowWhereTheyAre) {
     EXPECT_TRUE(isBackground(at(withLine, withLine.width / 2, 10)));
 
     begin();
-    Particle p;
+    DrawParticle p;
     p.position = Vec3::zero();
     p.size = 1;
     p.color = {0, 1, 1, 1};

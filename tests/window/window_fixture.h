@@ -1,8 +1,6 @@
 #pragma once
 // A real window for the scene tests, with the helpers they share: scenes built by hand, frames
 // read back, and window events pushed into SDL's queue as a person's input would arrive.
-// Included by test files that bring either the scene's materials or the canvas along, never
-// both (those two headers each declare a type named Material).
 #include <SDL.h>
 #include <gtest/gtest.h>
 
