@@ -88,7 +88,7 @@ private:
     bool destroying_ = false;
     // Slots in the engine's per-frame lists (-1: not listed).
     int updateSlot_ = -1, lateUpdateSlot_ = -1, fixedUpdateSlot_ = -1;
-    std::vector<uint64_t> sequences_;
+    detail::SequenceList sequences_;
 };
 
 // Declares the class's registered description; put it first in the class body.

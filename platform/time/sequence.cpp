@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -13,37 +14,40 @@
 namespace mb {
 namespace detail {
 
-enum class WaitKind { None, Scaled, Unscaled, Frame, Condition };
+enum class WaitKind : uint8_t { None, Scaled, Unscaled, Frame, Condition };
 
-struct Task {
+// One cache line: what scheduling and resuming read. The rarely used name and condition are
+// kept apart, by the record's index.
+struct alignas(64) Task {
+    uint64_t token = 0;  // tells a stale queue entry from the current wait
+    std::coroutine_handle<> leaf;
+    Sequence::Handle root;  // owned: released with the record
+    Component* owner = nullptr;
     uint32_t index = 0;
     uint32_t generation = 1;
+    uint32_t prev = SequenceList::none, next = SequenceList::none;  // in the owner's list
+    uint16_t running = 0;  // inside resume(): releasing has to wait until it suspends
     bool inUse = false;
-    int running = 0;  // inside resume(): releasing has to wait until it suspends
     bool finished = false;
     bool stopRequested = false;
-    Component* owner = nullptr;
-    uint32_t ownerSlot = 0;  // where its id is in the owner's list
-    std::string name;
-    Sequence root;
-    std::coroutine_handle<> leaf;
+    bool named = false;
     WaitKind wait = WaitKind::None;
-    uint64_t token = 0;  // tells a stale queue entry from the current wait
-    std::function<bool()> condition;
 
     uint64_t id() const { return (uint64_t(generation) << 32) | (uint64_t(index) + 1); }
 };
+static_assert(sizeof(Task) == 64);
 
 }  // namespace detail
 
 namespace {
+using detail::SequenceList;
 using detail::Task;
 using detail::WaitKind;
 
 struct Timed {
-    uint64_t token;
     uint32_t index;
     int64_t frame;  // the frame the wait began in: it ends in a later one
+    void* leaf;     // what resumes: fetched ahead without reading the record first
 };
 using TimedQueue = detail::TimeQueue<Timed>;
 
@@ -53,11 +57,32 @@ struct Waiting {
     int64_t frame;
 };
 
+// Records live in chunks, so that their addresses stay put as the scheduler grows.
+class TaskStore {
+public:
+    static constexpr uint32_t chunkBits = 12, chunkSize = 1u << chunkBits;
+    Task& operator[](uint32_t i) { return chunks_[i >> chunkBits][i & (chunkSize - 1)]; }
+    uint32_t size() const { return size_; }
+    uint32_t grow() {
+        if (size_ == chunks_.size() * chunkSize) chunks_.push_back(std::make_unique<Task[]>(chunkSize));
+        Task& t = (*this)[size_];
+        t.index = size_;
+        return size_++;
+    }
+
+private:
+    std::vector<std::unique_ptr<Task[]>> chunks_;
+    uint32_t size_ = 0;
+};
+
 struct Scheduler {
-    std::deque<Task> tasks;  // a deque keeps addresses stable as it grows
+    TaskStore tasks;
     std::vector<uint32_t> freeSlots;
+    uint32_t fresh = 0;  // records from here on are free and not listed in freeSlots
+    std::unordered_map<uint32_t, std::string> names;
+    std::unordered_map<uint32_t, std::function<bool()>> conditions;
     TimedQueue scaled, unscaled;
-    std::vector<Waiting> nextFrame, conditions;
+    std::vector<Waiting> nextFrame, conditionWaits;
     uint64_t token = 0;
     size_t live = 0;
 };
@@ -77,8 +102,7 @@ Task* taskOf(uint64_t id) {
 }
 
 Task* current(uint32_t index, uint64_t token) {
-    auto& s = sched();
-    Task& t = s.tasks[index];
+    Task& t = sched().tasks[index];
     return t.inUse && t.token == token && !t.finished && !t.stopRequested ? &t : nullptr;
 }
 
@@ -96,14 +120,15 @@ void WaitSeconds::await_suspend(Sequence::Handle h) {
     Task* t = h.promise().task;
     t->leaf = h;
     uint64_t token = enqueue(*t, WaitKind::Scaled);
-    sched().scaled.push(Time::timeAsDouble() + seconds, token, Timed{token, t->index, Time::frameCount()});
+    sched().scaled.push(Time::timeAsDouble() + seconds, token, Timed{t->index, Time::frameCount(), h.address()});
 }
 
 void WaitUnscaledSeconds::await_suspend(Sequence::Handle h) {
     Task* t = h.promise().task;
     t->leaf = h;
     uint64_t token = enqueue(*t, WaitKind::Unscaled);
-    sched().unscaled.push(Time::unscaledTimeAsDouble() + seconds, token, Timed{token, t->index, Time::frameCount()});
+    sched().unscaled.push(Time::unscaledTimeAsDouble() + seconds, token,
+                          Timed{t->index, Time::frameCount(), h.address()});
 }
 
 void WaitNextFrame::await_suspend(Sequence::Handle h) {
@@ -115,8 +140,9 @@ void WaitNextFrame::await_suspend(Sequence::Handle h) {
 void WaitUntil::await_suspend(Sequence::Handle h) {
     Task* t = h.promise().task;
     t->leaf = h;
-    t->condition = std::move(condition);
-    sched().conditions.push_back(Waiting{enqueue(*t, WaitKind::Condition), t->index, Time::frameCount()});
+    auto& s = sched();
+    s.conditions[t->index] = std::move(condition);
+    s.conditionWaits.push_back(Waiting{enqueue(*t, WaitKind::Condition), t->index, Time::frameCount()});
 }
 
 std::coroutine_handle<> Sequence::Awaiter::await_suspend(Handle parent) noexcept {
@@ -134,10 +160,43 @@ std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
 }
 
 namespace {
-// Frames by size class of 64 bytes up to 1 KiB, reused; larger ones come from the heap.
+// Frames by size class of 64 bytes up to 1 KiB, cut from slabs and reused; larger ones come
+// from the heap. Once every frame of a class is back, the class starts again at its first slab,
+// so that a new wave of sequences gets frames side by side rather than scattered.
+struct FrameClass {
+    static constexpr size_t slabBytes = 64 * 1024;
+    std::vector<void*> free;
+    std::vector<char*> slabs;
+    size_t slab = 0, used = 0, outstanding = 0;
+
+    void* take(size_t bytes) {
+        ++outstanding;
+        if (!free.empty()) {
+            void* frame = free.back();
+            free.pop_back();
+            return frame;
+        }
+        if (slab < slabs.size() && used + bytes > slabBytes) {
+            ++slab;
+            used = 0;
+        }
+        if (slab == slabs.size()) slabs.push_back(static_cast<char*>(::operator new(slabBytes)));
+        void* frame = slabs[slab] + used;
+        used += bytes;
+        return frame;
+    }
+    void give(void* frame) {
+        if (--outstanding == 0) {
+            free.clear();
+            slab = used = 0;
+        } else {
+            free.push_back(frame);
+        }
+    }
+};
 struct FramePool {
     static constexpr size_t classBytes = 64, classes = 16;
-    std::array<std::vector<void*>, classes> free;
+    std::array<FrameClass, classes> byClass;
 };
 FramePool& framePool() {
     static FramePool* pool = new FramePool;  // never destroyed: frames may end during static teardown
@@ -149,11 +208,7 @@ size_t sizeClass(size_t size) { return (size + FramePool::classBytes - 1) / Fram
 void* Sequence::promise_type::operator new(std::size_t size) {
     size_t c = sizeClass(size);
     if (c == 0 || c > FramePool::classes) return ::operator new(size);
-    auto& list = framePool().free[c - 1];
-    if (list.empty()) return ::operator new(c * FramePool::classBytes);
-    void* frame = list.back();
-    list.pop_back();
-    return frame;
+    return framePool().byClass[c - 1].take(c * FramePool::classBytes);
 }
 
 void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
@@ -161,7 +216,7 @@ void Sequence::promise_type::operator delete(void* frame, std::size_t size) noex
     if (c == 0 || c > FramePool::classes)
         ::operator delete(frame, size);
     else
-        framePool().free[c - 1].push_back(frame);
+        framePool().byClass[c - 1].give(frame);
 }
 
 void Sequence::promise_type::unhandled_exception() {
@@ -179,33 +234,60 @@ void Sequence::promise_type::unhandled_exception() {
 
 namespace {
 
+void link(Task& t, Component& owner) {
+    auto& list = Sequences::listOf(owner);
+    t.owner = &owner;
+    t.prev = list.last;
+    t.next = SequenceList::none;
+    if (list.last != SequenceList::none)
+        sched().tasks[list.last].next = t.index;
+    else
+        list.first = t.index;
+    list.last = t.index;
+}
+
+void unlink(Task& t) {
+    auto& s = sched();
+    auto& list = Sequences::listOf(*t.owner);
+    if (t.prev != SequenceList::none)
+        s.tasks[t.prev].next = t.next;
+    else
+        list.first = t.next;
+    if (t.next != SequenceList::none)
+        s.tasks[t.next].prev = t.prev;
+    else
+        list.last = t.prev;
+    t.prev = t.next = SequenceList::none;
+}
+
 void release(Task& t) {
     auto& s = sched();
-    if (t.owner) {
-        // Out of the owner's list in O(1): its last id takes this one's place.
-        auto& ids = Sequences::idsOf(*t.owner);
-        if (t.ownerSlot < ids.size() && ids[t.ownerSlot] == t.id()) {
-            if (Task* last = taskOf(ids.back()); last && last != &t) last->ownerSlot = t.ownerSlot;
-            ids[t.ownerSlot] = ids.back();
-            ids.pop_back();
-        }
-    }
+    if (t.owner) unlink(t);
     t.inUse = false;
     t.finished = t.stopRequested = false;
-    t.root = Sequence();  // destroys the coroutine frames, awaited ones included
+    // Destroys the coroutine frames, awaited ones included.
+    if (Sequence::Handle root = std::exchange(t.root, {})) root.destroy();
     t.leaf = {};
-    t.condition = nullptr;
+    if (t.wait == WaitKind::Condition) s.conditions.erase(t.index);
     t.owner = nullptr;
-    t.name.clear();
+    if (t.named) {
+        s.names.erase(t.index);
+        t.named = false;
+    }
     t.wait = WaitKind::None;
     ++t.generation;
-    s.freeSlots.push_back(t.index);
-    --s.live;
+    // With nothing left running, records are handed out from the first one again, in order.
+    if (--s.live == 0) {
+        s.freeSlots.clear();
+        s.fresh = 0;
+    } else {
+        s.freeSlots.push_back(t.index);
+    }
 }
 
 void resume(Task& t) {
+    if (t.wait == WaitKind::Condition) sched().conditions.erase(t.index);
     t.wait = WaitKind::None;
-    t.condition = nullptr;
     ++t.running;
     t.leaf.resume();
     --t.running;
@@ -214,7 +296,14 @@ void resume(Task& t) {
 
 }  // namespace
 
-std::vector<uint64_t>& Sequences::idsOf(Component& c) { return c.sequences_; }
+detail::SequenceList& Sequences::listOf(Component& c) { return c.sequences_; }
+
+std::vector<uint64_t> Sequences::idsOf(const Component& c) {
+    auto& s = sched();
+    std::vector<uint64_t> ids;
+    for (uint32_t i = c.sequences_.first; i != SequenceList::none; i = s.tasks[i].next) ids.push_back(s.tasks[i].id());
+    return ids;
+}
 
 SequenceHandle Sequences::start(Component& owner, Sequence sequence, std::string name) {
     if (!sequence) return {};
@@ -223,22 +312,24 @@ SequenceHandle Sequences::start(Component& owner, Sequence sequence, std::string
     if (!s.freeSlots.empty()) {
         index = s.freeSlots.back();
         s.freeSlots.pop_back();
+    } else if (s.fresh < s.tasks.size()) {
+        index = s.fresh++;
     } else {
-        index = uint32_t(s.tasks.size());
-        s.tasks.emplace_back();
-        s.tasks.back().index = index;
+        index = s.tasks.grow();
+        s.fresh = s.tasks.size();
     }
     Task& t = s.tasks[index];
     t.inUse = true;
-    t.owner = &owner;
-    t.name = std::move(name);
-    t.root = std::move(sequence);
-    t.root.handle().promise().task = &t;
-    t.leaf = t.root.handle();
+    if (!name.empty()) {
+        s.names[index] = std::move(name);
+        t.named = true;
+    }
+    t.root = sequence.release();
+    t.root.promise().task = &t;
+    t.leaf = t.root;
     ++s.live;
     uint64_t id = t.id();
-    t.ownerSlot = uint32_t(owner.sequences_.size());
-    owner.sequences_.push_back(id);
+    link(t, owner);
     // A sequence runs at once up to its first wait.
     resume(t);
     return SequenceHandle{taskOf(id) ? id : 0};
@@ -254,14 +345,13 @@ void Sequences::stop(SequenceHandle handle) {
 }
 
 void Sequences::stopAll(Component& owner) {
-    auto ids = owner.sequences_;  // copy: stopping edits the list
-    for (uint64_t id : ids) stop(SequenceHandle{id});
+    for (uint64_t id : idsOf(owner)) stop(SequenceHandle{id});  // a copy: stopping edits the list
 }
 
 void Sequences::stopByName(Component& owner, const std::string& name) {
-    auto ids = owner.sequences_;
-    for (uint64_t id : ids)
-        if (Task* t = taskOf(id); t && t->name == name) stop(SequenceHandle{id});
+    auto& s = sched();
+    for (uint64_t id : idsOf(owner))
+        if (Task* t = taskOf(id); t && t->named && s.names[t->index] == name) stop(SequenceHandle{id});
 }
 
 bool Sequences::isRunning(SequenceHandle handle) {
@@ -292,15 +382,15 @@ void Sequences::resumeDue() {
             [&](TimedQueue::Entry& e) {
                 if (e.item.frame >= frame)
                     q.push(e.due, e.order, e.item);  // began this frame: the next one at the earliest
-                else if (Task* t = current(e.item.index, e.item.token))
+                else if (Task* t = current(e.item.index, e.order))
                     resume(*t);
             },
             [&](TimedQueue::Entry& e, int stage) {
                 Task& t = s.tasks[e.item.index];
                 if (stage == 0) {
                     __builtin_prefetch(&t);
-                } else if (t.inUse && t.token == e.item.token) {
-                    __builtin_prefetch(t.leaf.address());
+                    __builtin_prefetch(e.item.leaf);
+                } else if (t.inUse && t.token == e.order) {
                     __builtin_prefetch(t.owner);
                 }
             });
@@ -308,15 +398,21 @@ void Sequences::resumeDue() {
     runTimed(s.scaled, Time::timeAsDouble());
     runTimed(s.unscaled, Time::unscaledTimeAsDouble());
 
-    std::vector<Waiting> conditionWaits;
-    conditionWaits.swap(s.conditions);
-    for (const Waiting& w : conditionWaits) {
+    std::vector<Waiting> waits;
+    waits.swap(s.conditionWaits);
+    for (const Waiting& w : waits) {
         Task* t = current(w.index, w.token);
         if (!t) continue;
-        if (w.frame < frame && t->condition && t->condition())
-            resume(*t);
-        else if (current(w.index, w.token))
-            s.conditions.push_back(w);
+        bool holds = false;
+        if (w.frame < frame)
+            if (auto it = s.conditions.find(w.index); it != s.conditions.end() && it->second) holds = it->second();
+        // The condition itself may have stopped it.
+        if (Task* still = current(w.index, w.token)) {
+            if (holds)
+                resume(*still);
+            else
+                s.conditionWaits.push_back(w);
+        }
     }
 }
 
@@ -324,12 +420,12 @@ size_t Sequences::pendingCount() { return sched().live; }
 
 void Sequences::clear() {
     auto& s = sched();
-    for (Task& t : s.tasks)
-        if (t.inUse && !t.running) release(t);
+    for (uint32_t i = 0; i < s.tasks.size(); ++i)
+        if (Task& t = s.tasks[i]; t.inUse && !t.running) release(t);
     s.scaled.clear();
     s.unscaled.clear();
     s.nextFrame.clear();
-    s.conditions.clear();
+    s.conditionWaits.clear();
 }
 
 }  // namespace mb

@@ -29,7 +29,7 @@ struct Task;
 class Sequence {
 public:
     struct promise_type {
-        detail::Task* task = nullptr;
+        detail::Task* task = nullptr;  // the scheduler's record of the sequence this frame runs in
         std::coroutine_handle<> continuation;  // the sequence that awaits this one
 
         Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -122,6 +122,15 @@ inline WaitUnscaledSeconds waitUnscaled(double seconds) { return {seconds}; }
 inline WaitNextFrame nextFrame() { return {}; }
 inline WaitUntil until(std::function<bool()> condition) { return {std::move(condition)}; }
 
+namespace detail {
+// A component's sequences, linked through the scheduler's records (no allocation per start).
+struct SequenceList {
+    static constexpr uint32_t none = ~0u;
+    uint32_t first = none, last = none;
+    bool empty() const { return first == none; }
+};
+}  // namespace detail
+
 // The scheduler behind sequences. The engine resumes due sequences once per frame.
 struct Sequences {
     static SequenceHandle start(Component& owner, Sequence sequence, std::string name = {});
@@ -134,8 +143,9 @@ struct Sequences {
     static size_t pendingCount();
     // Ends every sequence (scene teardown of the whole engine).
     static void clear();
-    // The ids of the sequences a component runs.
-    static std::vector<uint64_t>& idsOf(Component& c);
+    // The ids of the sequences a component runs, in the order they were started.
+    static std::vector<uint64_t> idsOf(const Component& c);
+    static detail::SequenceList& listOf(Component& c);
 };
 
 }  // namespace mb

@@ -1,8 +1,8 @@
 #pragma once
 // The engine's own queue of things due at a time (delayed calls, sequences waiting for seconds).
 //
-// Entries go into buckets of 1/64 s; a frame takes out what is due, sorts only that, and hands
-// it over in order of time (and of scheduling for equal times). Scheduling is an append, and
+// Entries go into buckets of 1/64 s, a ring of them for the next seconds; a frame takes out what
+// is due, sorts only that, and hands it over in order of time (and of scheduling for equal times). Scheduling is an append, and
 // handing over reads the entries one after another, so that what each entry points at can be
 // fetched ahead while earlier ones run.
 #include <algorithm>
@@ -23,7 +23,13 @@ public:
     };
 
     void push(double due, uint64_t order, T item) {
-        buckets_[bucketOf(due)].push_back(Entry{due, order, std::move(item)});
+        // Already due (or overdue): it goes out with the next call, so the earliest bucket will do.
+        const int64_t b = std::max(bucketOf(due), base_);
+        Entry e{due, order, std::move(item)};
+        if (b < base_ + int64_t(ringSize))
+            ring_[size_t(b) & mask].push_back(std::move(e));
+        else
+            far_[b].push_back(std::move(e));
         ++size_;
     }
 
@@ -35,19 +41,32 @@ public:
     void takeDue(double now, Run&& run, Ahead&& ahead) {
         batch_.clear();
         const int64_t last = bucketOf(now);
-        for (auto it = buckets_.begin(); it != buckets_.end() && it->first <= last;) {
-            auto& list = it->second;
-            if (it->first < last) {
-                for (auto& e : list) batch_.push_back(std::move(e));
-                it = buckets_.erase(it);
-                continue;
+        if (size_ == 0 && last > base_) base_ = last;
+        if (size_ && last >= base_) {
+            // Of the bucket `now` falls in, only part may be due.
+            auto takeFrom = [&](std::vector<Entry>& list, bool whole) {
+                if (whole) {
+                    for (auto& e : list) batch_.push_back(std::move(e));
+                    list.clear();
+                    return;
+                }
+                auto keep = std::partition(list.begin(), list.end(), [&](const Entry& e) { return e.due > now; });
+                for (auto e = keep; e != list.end(); ++e) batch_.push_back(std::move(*e));
+                list.erase(keep, list.end());
+            };
+            const int64_t end = std::min(last, base_ + int64_t(ringSize) - 1);
+            for (int64_t b = base_; b <= end; ++b) takeFrom(ring_[size_t(b) & mask], b < last);
+            // Far buckets come into the ring as it moves on.
+            while (!far_.empty() && far_.begin()->first < last + int64_t(ringSize)) {
+                auto node = far_.extract(far_.begin());
+                if (node.key() <= last) {
+                    takeFrom(node.mapped(), node.key() < last);
+                    if (node.mapped().empty()) continue;
+                }
+                auto& slot = ring_[size_t(node.key()) & mask];
+                for (auto& e : node.mapped()) slot.push_back(std::move(e));
             }
-            // The bucket `now` falls in: only part of it may be due.
-            auto keep = std::partition(list.begin(), list.end(), [&](const Entry& e) { return e.due > now; });
-            for (auto e = keep; e != list.end(); ++e) batch_.push_back(std::move(*e));
-            list.erase(keep, list.end());
-            if (list.empty()) buckets_.erase(it);
-            break;
+            base_ = last;
         }
         size_ -= batch_.size();
         std::sort(batch_.begin(), batch_.end(), [](const Entry& a, const Entry& b) {
@@ -68,16 +87,22 @@ public:
 
     size_t size() const { return size_; }
     void clear() {
-        buckets_.clear();
+        for (auto& list : ring_) list.clear();
+        far_.clear();
         batch_.clear();
         size_ = 0;
+        base_ = 0;
     }
 
 private:
+    // 16 s ahead in buckets of 1/64 s that are reused frame after frame; later ones wait in a map.
+    static constexpr size_t ringSize = 1024, mask = ringSize - 1;
     static int64_t bucketOf(double t) { return int64_t(std::floor(t * 64.0)); }
 
-    std::map<int64_t, std::vector<Entry>> buckets_;
+    std::vector<std::vector<Entry>> ring_ = std::vector<std::vector<Entry>>(ringSize);
+    std::map<int64_t, std::vector<Entry>> far_;
     std::vector<Entry> batch_;
+    int64_t base_ = 0;  // the earliest bucket the ring holds
     size_t size_ = 0;
 };
 
