@@ -74,13 +74,13 @@ class City:
         w = Obj("Walls")
         self.root.add(w)
         h = 5.0
-        specs = [
+        pieces = [
             ("WallNorth", (0, h / 2, GROUND_N + 1), (2 * GROUND_EW + 4, h, 2)),
             ("WallSouth", (0, h / 2, SOUTH_END - 1), (2 * GROUND_EW + 4, h, 2)),
             ("WallWest", (-GROUND_EW - 1, h / 2, (GROUND_N + SOUTH_END) / 2), (2, h, GROUND_N - SOUTH_END)),
             ("WallEast", (GROUND_EW + 1, h / 2, (GROUND_N + SOUTH_END) / 2), (2, h, GROUND_N - SOUTH_END)),
         ]
-        for name, pos, size in specs:
+        for name, pos, size in pieces:
             o = part(name, "box", "Concrete", pos, size)
             box_collider(o)
             w.add(o)

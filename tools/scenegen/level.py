@@ -214,12 +214,12 @@ class Level:
     def effects(self):
         g = self.top(Obj("TransformEffects"))
         self.effect_objects = []
-        specs = [
+        pieces = [
             ("EnergyRing", "cylinder", "GlowCyanClear", (9, 0.3, 9), (0.3, 0.8, 1.0, 1), 60, 0.8),
             ("Sparks", "sphere", "GlowOrangeClear", (1.5, 1.5, 1.5), (1.0, 0.7, 0.2, 1), 120, 0.6),
             ("LightColumn", "cylinder", "GlowWhiteClear", (3, 16, 3), (0.8, 0.9, 1.0, 1), 40, 1.2),
         ]
-        for name, shape, mat, size, color, rate, life in specs:
+        for name, shape, mat, size, color, rate, life in pieces:
             e = Obj(name, active=False)
             e.add(part("Glow", shape, mat, (0, 0, 0), size))
             particles(e, color=color, rate=rate, lifetime=(life * 0.6, life), speed=(3, 7), size=(0.3, 0.8),

@@ -38,34 +38,34 @@ struct WavSpec {
     std::size_t cutFromEnd = 0;
 };
 
-std::vector<std::uint8_t> wav(const WavSpec& spec) {
+std::vector<std::uint8_t> wav(const WavSpec& form) {
     std::vector<std::uint8_t> out;
     putTag(out, "RIFF");
     put32(out, 0);  // patched below
     putTag(out, "WAVE");
-    if (spec.oddChunkFirst) {
+    if (form.oddChunkFirst) {
         putTag(out, "LIST");
         put32(out, 3);
         for (char c : {'a', 'b', 'c', '\0'}) out.push_back(static_cast<std::uint8_t>(c));
     }
     auto data = [&] {
         putTag(out, "data");
-        put32(out, static_cast<std::uint32_t>(spec.samples.size() * 2));
-        for (std::int16_t s : spec.samples) put16(out, static_cast<std::uint16_t>(s));
+        put32(out, static_cast<std::uint32_t>(form.samples.size() * 2));
+        for (std::int16_t s : form.samples) put16(out, static_cast<std::uint16_t>(s));
     };
-    if (spec.dataFirst) data();
+    if (form.dataFirst) data();
     putTag(out, "fmt ");
     put32(out, 16);
-    put16(out, spec.format);
-    put16(out, spec.channels);
-    put32(out, spec.rate);
-    put32(out, spec.rate * spec.channels * spec.bits / 8);
-    put16(out, static_cast<std::uint16_t>(spec.channels * spec.bits / 8));
-    put16(out, spec.bits);
-    if (spec.withData && !spec.dataFirst) data();
+    put16(out, form.format);
+    put16(out, form.channels);
+    put32(out, form.rate);
+    put32(out, form.rate * form.channels * form.bits / 8);
+    put16(out, static_cast<std::uint16_t>(form.channels * form.bits / 8));
+    put16(out, form.bits);
+    if (form.withData && !form.dataFirst) data();
     std::uint32_t riff = static_cast<std::uint32_t>(out.size() - 8);
     for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<std::uint8_t>(riff >> (8 * i));
-    out.resize(out.size() - spec.cutFromEnd);
+    out.resize(out.size() - form.cutFromEnd);
     return out;
 }
 
@@ -89,25 +89,25 @@ protected:
 };
 
 TEST_F(ClipFiles, ReadsMonoSamplesPastPaddedChunks) {
-    WavSpec spec;
-    spec.oddChunkFirst = true;
+    WavSpec form;
+    form.oddChunkFirst = true;
     std::string error;
-    auto clip = loadAudioClip(write("beep.wav", wav(spec)), error);
+    auto clip = loadAudioClip(write("beep.wav", wav(form)), error);
     ASSERT_TRUE(clip) << error;
     EXPECT_EQ(clip->name(), "beep");
     EXPECT_EQ(clip->channels(), 1);
     EXPECT_EQ(clip->sampleRate(), 22050);
-    EXPECT_EQ(clip->samples(), spec.samples);
+    EXPECT_EQ(clip->samples(), form.samples);
     EXPECT_DOUBLE_EQ(clip->length(), 6.0 / 22050);
 }
 
 TEST_F(ClipFiles, StereoLengthCountsFramesNotSamples) {
-    WavSpec spec;
-    spec.channels = 2;
-    spec.rate = 4;
-    spec.samples = {1, -1, 2, -2, 3, -3, 4, -4};
+    WavSpec form;
+    form.channels = 2;
+    form.rate = 4;
+    form.samples = {1, -1, 2, -2, 3, -3, 4, -4};
     std::string error;
-    auto clip = loadAudioClip(write("two.wav", wav(spec)), error);
+    auto clip = loadAudioClip(write("two.wav", wav(form)), error);
     ASSERT_TRUE(clip) << error;
     EXPECT_EQ(clip->channels(), 2);
     EXPECT_EQ(clip->frames(), 4);
@@ -121,9 +121,9 @@ TEST_F(ClipFiles, BadFilesSayWhatIsWrong) {
         const char* message;
     };
     auto with = [](auto change) {
-        WavSpec spec;
-        change(spec);
-        return wav(spec);
+        WavSpec form;
+        change(form);
+        return wav(form);
     };
     const std::vector<Case> cases = {
         {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'}, "not a RIFF/WAVE file"},
