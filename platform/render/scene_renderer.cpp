@@ -27,6 +27,8 @@ namespace {
 // with fewer triangles.
 constexpr float kCoarseBelowPixels = 40;
 constexpr float kSkipBelowPixels = 0.75f;
+// Smaller still, a round primitive is a few pixels across: a handful of facets shows the same.
+constexpr float kRoughBelowPixels = 8;
 
 Color tinted(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -46,7 +48,7 @@ struct SceneRenderer::Impl {
     WorldSnapshot world;
     // A mesh by name; round primitives also come coarse, for where they are small on screen.
     struct MeshEntry {
-        MeshHandle fine, coarse;
+        MeshHandle fine, coarse, rough;
         float radius = 0;  // of the mesh's bounding sphere, in its own units
     };
     std::unordered_map<std::string, MeshEntry> meshes;
@@ -89,10 +91,22 @@ const SceneRenderer::Impl::MeshEntry& SceneRenderer::Impl::meshFor(const std::st
         // The software renderer shades vertices on the game's thread: a distant lamp's globe
         // needs no 768 triangles.
         switch (*primitive) {
-            case Primitive::Sphere: e.coarse = renderer.createMesh(makeSphere(10, 6)); break;
-            case Primitive::Cylinder: e.coarse = renderer.createMesh(makeCylinder(10)); break;
-            case Primitive::Capsule: e.coarse = renderer.createMesh(makeCapsule(10, 3)); break;
-            case Primitive::Cone: e.coarse = renderer.createMesh(makeCone(10)); break;
+            case Primitive::Sphere:
+                e.coarse = renderer.createMesh(makeSphere(10, 6));
+                e.rough = renderer.createMesh(makeSphere(6, 4));
+                break;
+            case Primitive::Cylinder:
+                e.coarse = renderer.createMesh(makeCylinder(10));
+                e.rough = renderer.createMesh(makeCylinder(6));
+                break;
+            case Primitive::Capsule:
+                e.coarse = renderer.createMesh(makeCapsule(10, 3));
+                e.rough = renderer.createMesh(makeCapsule(6, 2));
+                break;
+            case Primitive::Cone:
+                e.coarse = renderer.createMesh(makeCone(10));
+                e.rough = renderer.createMesh(makeCone(6));
+                break;
             case Primitive::Box:
             case Primitive::Plane: break;
         }
@@ -235,6 +249,7 @@ void SceneRenderer::drawWorld() {
                 // Smaller than a pixel: a far lane marking or bolt costs triangles and shows nothing.
                 if (pixels < kSkipBelowPixels) continue;
                 if (mesh.coarse && pixels < kCoarseBelowPixels) chosen = mesh.coarse;
+                if (mesh.rough && pixels < kRoughBelowPixels) chosen = mesh.rough;
             }
             r.renderer.drawMesh(chosen, m.world, r.materialOf(*m.look));
         }
