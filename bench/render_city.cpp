@@ -16,6 +16,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "bench/process_clock.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 
@@ -23,23 +24,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Seconds since this process was started by the kernel (10 ms resolution), so dynamic loading
-// and static construction count too.
-double secondsSinceProcessStart() {
-    std::ifstream stat("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    size_t close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    // Fields after the command name start at 3 (state); the start time is field 22.
-    for (int i = 3; i < 22 && fields >> field; ++i) {}
-    unsigned long long startTicks = 0;
-    if (!(fields >> startTicks)) return -1;
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return now.tv_sec + now.tv_nsec * 1e-9 - double(startTicks) / double(sysconf(_SC_CLK_TCK));
-}
+using bench::secondsSinceProcessStart;
 
 struct Building {
     mb::Vec3 position, scale;

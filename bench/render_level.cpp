@@ -22,6 +22,7 @@
 #include "platform/app/window_loop.h"
 #include "platform/core/paths.h"
 #include "platform/reflect/type.h"
+#include "bench/process_clock.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/scene/scene_manager.h"
@@ -30,22 +31,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Seconds since the kernel started this process (10 ms resolution): loading and static
-// construction count too.
-double secondsSinceProcessStart() {
-    std::ifstream stat("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    size_t close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    for (int i = 3; i < 22 && fields >> field; ++i) {}
-    unsigned long long startTicks = 0;
-    if (!(fields >> startTicks)) return -1;
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return now.tv_sec + now.tv_nsec * 1e-9 - double(startTicks) / double(sysconf(_SC_CLK_TCK));
-}
+using bench::secondsSinceProcessStart;
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
