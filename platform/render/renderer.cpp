@@ -34,7 +34,7 @@ constexpr GLuint kInstanceAttributes = 9;
 struct DrawItem {
     uint32_t mesh;
     uint32_t texture;  // the top bit marks transparent items
-    uint8_t variant;  // of the mesh program: 1 burning, 4 unlit
+    uint8_t variant;  // of the mesh program: 1 burning, 4 unlit, 8 untextured
     float depth;  // along the camera's view, for back-to-front sorting
     Instance data;
 };
@@ -199,8 +199,8 @@ struct Renderer::Impl {
         GLint viewProjection, baseY, texture, lightDirection, lightColor, ambientSky, ambientGround, pointCount,
             pointPosition, pointColor, fogColor, fogRange, cameraPosition;
     };
-    // Indexed by variant: 1 burning, 2 point lights, 4 unlit.
-    MeshProgram meshPrograms[8];
+    // Indexed by variant: 1 burning, 2 point lights, 4 unlit, 8 untextured.
+    MeshProgram meshPrograms[16];
     const MeshProgram* boundMesh = nullptr;
     struct {
         GLuint id = 0;
@@ -354,7 +354,7 @@ bool Renderer::init() {
     if (!r.skyProgram.id || !r.particleProgram.id || !r.lineProgram.id || !r.uiProgram.id) return false;
     r.ready = true;
     // All variants now, so that a shader fault shows at start-up rather than as a missing effect.
-    for (int variant = 0; variant < 8; ++variant)
+    for (int variant = 0; variant < 16; ++variant)
         if (!r.meshProgram(variant)) return false;
 
     auto u = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
@@ -436,7 +436,7 @@ const Renderer::Impl::MeshProgram* Renderer::Impl::meshProgram(int variant) {
     if (m.id) return &m;
     // The variant's switches go right after the #version line, which must stay first.
     std::string defines = std::string(variant & 1 ? "#define BURN\n" : "") + (variant & 2 ? "#define POINT_LIGHTS\n" : "") +
-                          (variant & 4 ? "#define UNLIT\n" : "");
+                          (variant & 4 ? "#define UNLIT\n" : "") + (variant & 8 ? "#define UNTEXTURED\n" : "");
     auto withDefines = [&](std::string_view source) {
         size_t eol = source.find('\n') + 1;
         return std::string(source.substr(0, eol)) + defines + std::string(source.substr(eol));
@@ -725,7 +725,9 @@ void Renderer::drawMesh(MeshHandle mesh, const Mat4& world, const DrawMaterial& 
     DrawItem item;
     item.mesh = mesh.id;
     item.texture = material.texture && r.textures.count(material.texture.id) ? material.texture.id : r.white.id;
-    item.variant = uint8_t((material.burnLevel > 0 ? 1 : 0) | (material.unlit ? 4 : 0));
+    // The white texture changes nothing, and sampling it is a large part of a software renderer's pixel.
+    item.variant = uint8_t((material.burnLevel > 0 ? 1 : 0) | (material.unlit ? 4 : 0) |
+                           (item.texture == r.white.id ? 8 : 0));
     item.depth = dot(centre - r.camera.position, r.cameraForward);
     std::copy_n(world.m, 16, item.data.model);
     setColor4(item.data.color, material.color);

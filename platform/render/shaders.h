@@ -5,8 +5,9 @@ namespace mb::shaders {
 
 // Lit meshes, instanced: one instance record per drawn object (see Instance in renderer.cpp).
 // The shaders come in variants: BURN for burning objects, POINT_LIGHTS while point lights
-// shine, UNLIT for materials that ignore light. The software renderer pays for code it skips
-// and for every value passed from vertex to fragment, so each variant carries only its own.
+// shine, UNLIT for materials that ignore light, UNTEXTURED for the white texture. The
+// software renderer pays for code it skips and for every value passed from vertex to
+// fragment, so each variant carries only its own.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -26,39 +27,73 @@ uniform float uBaseY;  // the mesh's lowest point, in its own space
 uniform vec3 uCameraPosition;
 uniform vec2 uFogRange;  // start, end; end <= start: no fog
 
-#ifndef UNLIT
-out vec3 vNormal;
+// Unlit materials ignore point lights too.
+#if defined(UNLIT) && defined(POINT_LIGHTS)
+#undef POINT_LIGHTS
+#endif
+// Without point lights the light is worked out per vertex and folded into the colour: that
+// passes one value to the pixel stage in place of the normal and the flat colour.
+#if !defined(UNLIT) && !defined(POINT_LIGHTS)
+#define VERTEX_LIGHT
+uniform vec3 uLightDirection;  // the way the light travels
+uniform vec3 uLightColor;      // colour times intensity
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+out vec4 vShade;        // colour times light, alpha times visibility
+flat out vec4 vAdded;   // emission plus the damage flash, burn level
+#else
+// The per-object values as eight halves in one output: colour, alpha times visibility,
+// emission plus the damage flash, burn level.
+flat out uvec4 vPacked;
 #endif
 #ifdef POINT_LIGHTS
-out vec3 vWorld;
+out vec4 vNormalWorldX;
+out vec2 vWorldYZ;
 #endif
 #ifdef BURN
 out vec3 vLocal;
 #endif
+#ifdef UNTEXTURED
+out vec2 vHeightFog;
+#else
 out vec4 vUvHeightFog;  // uv, height above the mesh's lowest point, fog amount
-flat out vec4 vColor;   // rgb, alpha times visibility
-flat out vec4 vAdded;   // emission plus the damage flash, burn level
+#endif
 
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
+    vec4 color = vec4(aColor.rgb, aColor.a * aParams.y);
+    vec4 added = vec4(aEmission.rgb + aDamage.rgb * aDamage.a, aParams.x);
 #ifndef UNLIT
     // For model = rotation * scale, model * scale^-2 is the inverse transpose: normals stay
     // perpendicular under non-uniform scale without inverting a matrix per vertex.
     vec3 scaleSqr = vec3(dot(aModel0.xyz, aModel0.xyz), dot(aModel1.xyz, aModel1.xyz), dot(aModel2.xyz, aModel2.xyz));
-    vNormal = mat3(model) * (aNormal / max(scaleSqr, vec3(1e-8)));
+    vec3 normal = mat3(model) * (aNormal / max(scaleSqr, vec3(1e-8)));
+#endif
+#ifdef VERTEX_LIGHT
+    vec3 n = normalize(normal);
+    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    light += uLightColor * max(dot(n, -uLightDirection), 0.0);
+    vShade = vec4(color.rgb * light, color.a);
+    vAdded = added;
+#else
+    vPacked = uvec4(packHalf2x16(color.rg), packHalf2x16(color.ba), packHalf2x16(added.rg), packHalf2x16(added.ba));
 #endif
 #ifdef POINT_LIGHTS
-    vWorld = world.xyz;
+    vNormalWorldX = vec4(normal, world.x);
+    vWorldYZ = world.yz;
 #endif
 #ifdef BURN
     vLocal = aPosition;
 #endif
     float fog = uFogRange.y > uFogRange.x
         ? clamp((distance(world.xyz, uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0) : 0.0;
-    vUvHeightFog = vec4(aUv * aUvTransform.xy + aUvTransform.zw, world.y - (model * vec4(0.0, uBaseY, 0.0, 1.0)).y, fog);
-    vColor = vec4(aColor.rgb, aColor.a * aParams.y);
-    vAdded = vec4(aEmission.rgb + aDamage.rgb * aDamage.a, aParams.x);
+    float height = world.y - (model * vec4(0.0, uBaseY, 0.0, 1.0)).y;
+#ifdef UNTEXTURED
+    vHeightFog = vec2(height, fog);
+#else
+    vUvHeightFog = vec4(aUv * aUvTransform.xy + aUvTransform.zw, height, fog);
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
@@ -66,18 +101,28 @@ void main() {
 inline constexpr const char* kMeshFragment = R"(#version 300 es
 precision highp float;
 
-#ifndef UNLIT
-in vec3 vNormal;
+#if defined(UNLIT) && defined(POINT_LIGHTS)
+#undef POINT_LIGHTS
+#endif
+#if !defined(UNLIT) && !defined(POINT_LIGHTS)
+#define VERTEX_LIGHT
+in vec4 vShade;
+flat in vec4 vAdded;
+#else
+flat in uvec4 vPacked;
 #endif
 #ifdef POINT_LIGHTS
-in vec3 vWorld;
+in vec4 vNormalWorldX;
+in vec2 vWorldYZ;
 #endif
 #ifdef BURN
 in vec3 vLocal;
 #endif
+#ifdef UNTEXTURED
+in vec2 vHeightFog;
+#else
 in vec4 vUvHeightFog;
-flat in vec4 vColor;
-flat in vec4 vAdded;
+#endif
 
 uniform sampler2D uTexture;
 uniform vec3 uLightDirection;  // the way the light travels
@@ -109,13 +154,26 @@ float noise(vec3 p) {
 #endif
 
 void main() {
-    vec4 base = texture(uTexture, vUvHeightFog.xy) * vColor;
-    vec3 emission = vAdded.rgb;
+#ifdef UNTEXTURED
+    // Drawn with the white texture: sampling it would change nothing.
+    vec4 texel = vec4(1.0);
+    vec4 vUvHeightFog = vec4(0.0, 0.0, vHeightFog);
+#else
+    vec4 texel = texture(uTexture, vUvHeightFog.xy);
+#endif
+#ifdef VERTEX_LIGHT
+    vec4 base = texel * vShade;
+    vec4 added = vAdded;
+#else
+    vec4 base = texel * vec4(unpackHalf2x16(vPacked.x), unpackHalf2x16(vPacked.y));
+    vec4 added = vec4(unpackHalf2x16(vPacked.z), unpackHalf2x16(vPacked.w));
+#endif
+    vec3 emission = added.rgb;
 
 #ifdef BURN
     // Burning away: fragments go where the noise is below the burn level, and the rim of what
     // is left glows. The noise lives in the mesh's own space so the pattern sticks to it.
-    float burn = vAdded.w;
+    float burn = added.w;
     float pattern = noise(vLocal * 3.1) * 0.65 + noise(vLocal * 9.7) * 0.35;
     float edge = pattern - burn * 1.02;
     if (edge < 0.0) discard;
@@ -124,15 +182,20 @@ void main() {
     emission += vec3(1.0, 0.42, 0.08) * rim * 2.5;
 #endif
 
-#ifdef UNLIT
+#if defined(UNLIT)
     vec3 color = base.rgb + emission;
 #else
-    vec3 n = normalize(vNormal);
+#ifdef VERTEX_LIGHT
+    vec3 light = vec3(1.0);  // already in base
+#else
+    vec3 n = normalize(vNormalWorldX.xyz);
+    vec3 world = vec3(vNormalWorldX.w, vWorldYZ);
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     light += uLightColor * max(dot(n, -uLightDirection), 0.0);
+#endif
 #ifdef POINT_LIGHTS
     for (int i = 0; i < uPointCount; ++i) {
-        vec3 toLight = uPointPosition[i].xyz - vWorld;
+        vec3 toLight = uPointPosition[i].xyz - world;
         float d = length(toLight);
         float fall = clamp(1.0 - d / uPointPosition[i].w, 0.0, 1.0);
         light += uPointColor[i].rgb * (fall * fall * max(dot(n, toLight / max(d, 1e-4)), 0.0));
