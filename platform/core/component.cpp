@@ -3,10 +3,16 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/core/slab_pool.h"
 #include "platform/core/world.h"
 #include "platform/time/delayed_calls.h"
 
 namespace mb {
+
+void* Component::operator new(std::size_t size, std::align_val_t) { return detail::componentPool().take(size); }
+void Component::operator delete(void* component, std::size_t size, std::align_val_t) noexcept {
+    detail::componentPool().give(component, size);
+}
 
 Component::~Component() {
     if (live_) World::componentLeftLive(*this);

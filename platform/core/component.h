@@ -5,7 +5,9 @@
 // active and enabled), start (once, before its first per-frame call), then per frame update,
 // lateUpdate (after every update of the frame) and fixedUpdate (per physics step), onDisable,
 // onDestroy. All objects of a loaded scene are awake and enabled before any of them starts.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,11 @@ class alignas(64) Component : public Object {
 public:
     Component() = default;
     ~Component() override;
+
+    // Components made one after another lie side by side, apart from their objects, so that
+    // a frame's calls read them in order (see slab_pool.h).
+    static void* operator new(std::size_t size, std::align_val_t);
+    static void operator delete(void* component, std::size_t size, std::align_val_t) noexcept;
 
     GameObject* gameObject() const { return gameObject_; }
     const std::string& name() const;

@@ -4,12 +4,18 @@
 
 #include "platform/core/component.h"
 #include "platform/core/log.h"
+#include "platform/core/slab_pool.h"
 #include "platform/core/world.h"
 #include "platform/reflect/type.h"
 
 namespace mb {
 
 GameObject::GameObject(std::string n) : name(std::move(n)) {}
+
+void* GameObject::operator new(std::size_t size, std::align_val_t) { return detail::objectPool().take(size); }
+void GameObject::operator delete(void* object, std::size_t size, std::align_val_t) noexcept {
+    detail::objectPool().give(object, size);
+}
 
 GameObject::~GameObject() {
     // Children first, then our own components, so nothing outlives what it may point at.
@@ -98,6 +104,7 @@ std::string GameObject::path() const {
 
 void GameObject::setRotation(Quat q) {
     localRotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
+    ++transformWrites_;
 }
 
 Vec3 GameObject::lossyScale() const {
@@ -125,7 +132,7 @@ void GameObject::translate(Vec3 delta, Space relativeTo) {
 void GameObject::rotate(Vec3 eulerDegrees, Space relativeTo) {
     Quat r = Quat::euler(eulerDegrees);
     if (relativeTo == Space::Self)
-        localRotation_ = (localRotation_ * r).normalized();
+        setLocalRotation(localRotation_ * r);
     else
         setRotation(r * rotation());
 }
@@ -181,7 +188,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
         setRotation(worldRot);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
         auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
-        localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+        setLocalScale({safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)});
     }
     bool parentActive = parent_ ? parent_->activeInHierarchy_ : inScene_;
     refreshActiveInHierarchy(parentActive, true);

@@ -4,7 +4,10 @@
 //
 // Transform: local position, rotation and scale relative to the parent. World values are
 // derived on request by walking up the parents, so writing a root's position is one store.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -32,6 +35,10 @@ class alignas(64) GameObject : public Object {
 public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
+
+    // Objects made one after another lie side by side (see slab_pool.h).
+    static void* operator new(std::size_t size, std::align_val_t);
+    static void operator delete(void* object, std::size_t size, std::align_val_t) noexcept;
 
     std::string name;
     std::string tag = "Untagged";
@@ -64,16 +71,31 @@ public:
 
     // --- transform ---
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        ++transformWrites_;
+    }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+    void setLocalRotation(Quat q) {
+        localRotation_ = q.normalized();
+        ++transformWrites_;
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        ++transformWrites_;
+    }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 e) { localRotation_ = Quat::euler(e); }
+    void setLocalEulerAngles(Vec3 e) {
+        localRotation_ = Quat::euler(e);
+        ++transformWrites_;
+    }
 
     Vec3 position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
-    void setPosition(Vec3 p) { localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p; }
+    void setPosition(Vec3 p) {
+        localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+        ++transformWrites_;
+    }
     Quat rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
     void setRotation(Quat q);
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -95,6 +117,9 @@ public:
     void lookAt(Vec3 worldPoint, Vec3 worldUp = Vec3::up());
     // Column-major 4x4 local-to-world matrix (for rendering).
     void worldMatrix(float out[16]) const;
+    // How many transform writes there have been, on any object: the frame looks at it to learn
+    // whether the updates it calls move their objects.
+    static uint64_t transformWrites() { return transformWrites_; }
 
     // --- components ---
     template <class T> T* addComponent();
@@ -119,19 +144,22 @@ public:
     void broadcastMessage(std::string_view op, const Value& argument = {});
 
 private:
+    static inline uint64_t transformWrites_ = 0;
+
     friend class World;
     friend struct SceneBuilder;
     void attachComponent(Component* c);
     void refreshActiveInHierarchy(bool parentActive, bool deliver);
     template <class T, class F> void visitChildren(bool includeInactive, F&& f) const;
 
+    // Flags in one byte, beside `layer`: the object then takes three cache lines, not four.
+    bool activeSelf_ : 1 = true;
+    bool activeInHierarchy_ : 1 = false;  // true once placed in a loaded scene and active up its parents
+    bool isTemplate_ : 1 = false;         // part of a template: never active, never called
+    bool inScene_ : 1 = false;
+    bool destroying_ : 1 = false;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;  // true once placed in a loaded scene and active up its parents
-    bool isTemplate_ = false;         // part of a template: never active, never called
-    bool inScene_ = false;
-    bool destroying_ = false;
 };
 
 // --- templates (in the header: game code calls them with its own classes) ---

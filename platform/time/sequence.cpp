@@ -8,6 +8,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/log.h"
+#include "platform/core/slab_pool.h"
 #include "platform/time/clock.h"
 #include "platform/time/time_queue.h"
 
@@ -159,64 +160,12 @@ std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
     return std::noop_coroutine();
 }
 
-namespace {
-// Frames by size class of 64 bytes up to 1 KiB, cut from slabs and reused; larger ones come
-// from the heap. Once every frame of a class is back, the class starts again at its first slab,
-// so that a new wave of sequences gets frames side by side rather than scattered.
-struct FrameClass {
-    static constexpr size_t slabBytes = 64 * 1024;
-    std::vector<void*> free;
-    std::vector<char*> slabs;
-    size_t slab = 0, used = 0, outstanding = 0;
-
-    void* take(size_t bytes) {
-        ++outstanding;
-        if (!free.empty()) {
-            void* frame = free.back();
-            free.pop_back();
-            return frame;
-        }
-        if (slab < slabs.size() && used + bytes > slabBytes) {
-            ++slab;
-            used = 0;
-        }
-        if (slab == slabs.size()) slabs.push_back(static_cast<char*>(::operator new(slabBytes)));
-        void* frame = slabs[slab] + used;
-        used += bytes;
-        return frame;
-    }
-    void give(void* frame) {
-        if (--outstanding == 0) {
-            free.clear();
-            slab = used = 0;
-        } else {
-            free.push_back(frame);
-        }
-    }
-};
-struct FramePool {
-    static constexpr size_t classBytes = 64, classes = 16;
-    std::array<FrameClass, classes> byClass;
-};
-FramePool& framePool() {
-    static FramePool* pool = new FramePool;  // never destroyed: frames may end during static teardown
-    return *pool;
-}
-size_t sizeClass(size_t size) { return (size + FramePool::classBytes - 1) / FramePool::classBytes; }
-}  // namespace
-
-void* Sequence::promise_type::operator new(std::size_t size) {
-    size_t c = sizeClass(size);
-    if (c == 0 || c > FramePool::classes) return ::operator new(size);
-    return framePool().byClass[c - 1].take(c * FramePool::classBytes);
-}
+// Frames come from the engine's slab pool: a wave of sequences started together gets its frames
+// side by side rather than scattered.
+void* Sequence::promise_type::operator new(std::size_t size) { return detail::sequenceFramePool().take(size); }
 
 void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-    size_t c = sizeClass(size);
-    if (c == 0 || c > FramePool::classes)
-        ::operator delete(frame, size);
-    else
-        framePool().byClass[c - 1].give(frame);
+    detail::sequenceFramePool().give(frame, size);
 }
 
 void Sequence::promise_type::unhandled_exception() {

@@ -1,0 +1,108 @@
+#include "platform/core/slab_pool.h"
+
+#include <new>
+
+#include <sys/mman.h>
+
+namespace mb::detail {
+namespace {
+
+constexpr std::align_val_t kLine{SlabPool::blockBytes};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
+std::size_t classOf(std::size_t size) { return (size + SlabPool::blockBytes - 1) / SlabPool::blockBytes; }
+
+// Slabs are cut from regions of 2 MiB that the kernel is asked to back with huge pages: a
+// frame's walk over many objects then misses the address cache far less often.
+class SlabRegions {
+public:
+    static constexpr std::size_t regionBytes = std::size_t(2) << 20;
+
+    char* take() {
+        if (used_ + SlabPool::slabBytes > regionBytes || !region_) {
+            region_ = newRegion();
+            used_ = 0;
+        }
+        char* slab = region_ + used_;
+        used_ += SlabPool::slabBytes;
+        return slab;
+    }
+
+private:
+    static char* newRegion() {
+        void* p = ::operator new(regionBytes, std::align_val_t{regionBytes});
+#if defined(MADV_HUGEPAGE)
+        madvise(p, regionBytes, MADV_HUGEPAGE);  // a hint: without huge pages it still works
+#endif
+        return static_cast<char*>(p);
+    }
+
+    char* region_ = nullptr;
+    std::size_t used_ = 0;
+};
+
+char* newSlab() {
+    static SlabRegions* regions = new SlabRegions;  // never destroyed, as the pools
+    return regions->take();
+}
+
+}  // namespace
+
+void* SlabPool::take(std::size_t size) {
+    const std::size_t c = classOf(size);
+    if (!kPooled || c == 0 || c > classes) return ::operator new(size, kLine);
+    SizeClass& k = byClass_[c - 1];
+    const std::size_t bytes = c * blockBytes;
+    ++k.outstanding;
+    if (!k.free.empty()) {
+        void* block = k.free.back();
+        k.free.pop_back();
+        return block;
+    }
+    if (k.slab < k.slabs.size() && k.used + bytes > slabBytes) {
+        ++k.slab;
+        k.used = 0;
+    }
+    if (k.slab == k.slabs.size()) k.slabs.push_back(newSlab());
+    void* block = k.slabs[k.slab] + k.used;
+    k.used += bytes;
+    return block;
+}
+
+void SlabPool::give(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    const std::size_t c = classOf(size);
+    if (!kPooled || c == 0 || c > classes) {
+        ::operator delete(block, size, kLine);
+        return;
+    }
+    SizeClass& k = byClass_[c - 1];
+    if (--k.outstanding == 0) {
+        k.free.clear();
+        k.slab = k.used = 0;
+    } else {
+        k.free.push_back(block);
+    }
+}
+
+SlabPool& objectPool() {
+    static SlabPool* pool = new SlabPool;
+    return *pool;
+}
+
+SlabPool& componentPool() {
+    static SlabPool* pool = new SlabPool;
+    return *pool;
+}
+
+SlabPool& sequenceFramePool() {
+    static SlabPool* pool = new SlabPool;
+    return *pool;
+}
+
+}  // namespace mb::detail
