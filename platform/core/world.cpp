@@ -23,6 +23,7 @@ struct PendingDestroy {
 struct CallList {
     std::vector<Component*> items;
     size_t holes = 0;
+    bool movesObjects = false;  // the last pass wrote transforms for at least a quarter of it
 
     void add(Component* c, int& slot) {
         if (slot >= 0) return;
@@ -53,12 +54,17 @@ State& state() {
     return s;
 }
 
-// A frame's calls over many components are bound by memory, not by the calls: fetch each
-// component some calls before it is reached. (Inlined on purpose: as a call without visible
-// effect the compiler would drop it.)
+// A frame's calls over many components are bound by memory, not by the calls. Components lie
+// in the order they were made, which the processor's own prefetching follows; their objects
+// lie elsewhere, so when the list's calls moved their objects last time, each component and
+// then its object are fetched some calls before they are reached. (Inlined on purpose: as a
+// call without visible effect the compiler would drop it.)
 [[gnu::always_inline]] inline void fetchAhead(const CallList& list, size_t i) {
-    constexpr size_t ahead = 16;
-    if (i + ahead < list.items.size()) __builtin_prefetch(list.items[i + ahead]);
+    constexpr size_t far = 32, near = 16;
+    const size_t n = list.items.size();
+    if (i + far < n) __builtin_prefetch(list.items[i + far]);
+    if (i + near < n)
+        if (const Component* c = list.items[i + near]) __builtin_prefetch(c->gameObject());
 }
 
 template <class F>
@@ -384,15 +390,23 @@ int64_t World::objectCount() {
 
 // --- lifecycle ---
 
-void World::componentBecameLive(Component& c) {
+namespace {
+// Only started components are listed, so that a frame's calls need not ask.
+void listForCalls(Component& c, int& updateSlot, int& lateUpdateSlot, int& fixedUpdateSlot) {
     auto& s = state();
     const ClassInfo& cls = c.classInfo();
-    if (cls.hasUpdate) s.updates.add(&c, c.updateSlot_);
-    if (cls.hasLateUpdate) s.lateUpdates.add(&c, c.lateUpdateSlot_);
-    if (cls.hasFixedUpdate) s.fixedUpdates.add(&c, c.fixedUpdateSlot_);
-    if (!c.started_ && !c.startQueued_) {
+    if (cls.hasUpdate) s.updates.add(&c, updateSlot);
+    if (cls.hasLateUpdate) s.lateUpdates.add(&c, lateUpdateSlot);
+    if (cls.hasFixedUpdate) s.fixedUpdates.add(&c, fixedUpdateSlot);
+}
+}  // namespace
+
+void World::componentBecameLive(Component& c) {
+    if (c.started_) {
+        listForCalls(c, c.updateSlot_, c.lateUpdateSlot_, c.fixedUpdateSlot_);
+    } else if (!c.startQueued_) {
         c.startQueued_ = true;
-        s.pendingStarts.push_back(&c);
+        state().pendingStarts.push_back(&c);
     }
 }
 
@@ -414,6 +428,7 @@ void World::runStarts() {
             if (c->live_ && !c->started_) {
                 c->started_ = true;
                 c->start();
+                if (c->live_) listForCalls(*c, c->updateSlot_, c->lateUpdateSlot_, c->fixedUpdateSlot_);
             }
         }
     }
@@ -443,32 +458,35 @@ void World::addSceneTeardown(std::function<void()> hook) { state().sceneTeardown
 
 void World::runFrame(double unscaledDt) {
     auto& s = state();
+    // Calls `call` on every started component of the list. Whether its objects are fetched
+    // ahead is learnt from the previous pass: fetching objects the calls do not touch would
+    // only cost.
+    auto dispatch = [](CallList& list, auto&& call) {
+        const bool objects = list.movesObjects;
+        const uint64_t writesBefore = GameObject::transformWrites();
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            if (objects) fetchAhead(list, i);
+            if (Component* c = list.items[i]) call(c);
+        }
+        list.movesObjects = (GameObject::transformWrites() - writesBefore) * 4 > list.items.size();
+    };
     Time::beginFrame(unscaledDt);
     runStarts();
 
     for (int steps = Time::takeFixedSteps(); steps > 0; --steps) {
         Time::beginFixedStep();
-        for (size_t i = 0; i < s.fixedUpdates.items.size(); ++i) {
-            fetchAhead(s.fixedUpdates, i);
-            if (Component* c = s.fixedUpdates.items[i]; c && c->started_) c->fixedUpdate();
-        }
+        dispatch(s.fixedUpdates, [](Component* c) { c->fixedUpdate(); });
         for (auto& step : s.physicsSteps) step(Time::fixedDeltaTime);
         Time::endFixedStep();
         runStarts();
     }
 
-    for (size_t i = 0; i < s.updates.items.size(); ++i) {
-        fetchAhead(s.updates, i);
-        if (Component* c = s.updates.items[i]; c && c->started_) c->update();
-    }
+    dispatch(s.updates, [](Component* c) { c->update(); });
 
     DelayedCalls::runDue();
     Sequences::resumeDue();
 
-    for (size_t i = 0; i < s.lateUpdates.items.size(); ++i) {
-        fetchAhead(s.lateUpdates, i);
-        if (Component* c = s.lateUpdates.items[i]; c && c->started_) c->lateUpdate();
-    }
+    dispatch(s.lateUpdates, [](Component* c) { c->lateUpdate(); });
 
     for (auto& hook : s.endOfFrame) hook();
     processDestroys();

@@ -204,6 +204,30 @@ TEST_F(Lifecycle, AnObjectSwitchedOffDuringUpdateGetsNoMoreCallsThatFrame) {
     EXPECT_EQ(only("b"), (Lines{"b.disable"}));
 }
 
+// A component that turns itself off in its start is never called; turned on again, it is
+// called from then on, without a second start.
+struct SelfDisabling : LifeProbe {
+    MB_CLASS(SelfDisabling, LifeProbe)
+public:
+    void start() override {
+        LifeProbe::start();
+        setEnabled(false);
+    }
+};
+MB_REGISTER(SelfDisabling) {}
+
+TEST_F(Lifecycle, AComponentDisabledInItsStartIsNotCalledUntilEnabledAgain) {
+    auto* c = World::create("o")->addComponent<SelfDisabling>();  // awake and enabled here
+    c->id = "s";
+    frames(2);
+    EXPECT_EQ(only("s"), (Lines{"s.start", "s.disable"}));
+
+    journal().clear();
+    c->setEnabled(true);
+    frames(1);
+    EXPECT_EQ(only("s"), (Lines{"s.enable", "s.update", "s.late"}));
+}
+
 TEST_F(Lifecycle, ComponentsAddedDuringAFrameStartBeforeTheirFirstUpdate) {
     auto* hook = World::create("spawner")->addComponent<LifeHook>();
     frames(1);
