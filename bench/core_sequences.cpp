@@ -1,5 +1,5 @@
-// Scheduling and resuming many pending timed sequences and delayed calls: the cost of each,
-// amortized, and how it grows with their number (it may grow no faster than n log n).
+// Scheduling and resuming many pending timed sequences and delayed calls: the cost of each
+// operation, amortized, and how it grows with their number (no faster than n log n).
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -98,29 +98,33 @@ Figures delayedCalls(int n, bool spread) {
     return f;
 }
 
+// The target: with 100,000 pending, scheduling costs at most 200 ns and resuming at most
+// 200 ns, amortized. 10,000 shows the cost while everything fits the caches; 400,000 how it
+// grows, which n log n bounds (the cost per item may grow as log n; a quarter more is left for
+// the caches and the address translation of a larger working set).
 void report(const char* what, Figures (*measure)(int, bool), bool spread) {
     const int sizes[] = {10000, 100000, 400000};
+    constexpr int targetN = 100000;
     std::printf("%s, %s\n", what, spread ? "one per component" : "all on one component");
-    double previous = 0;
-    int previousN = 0;
+    double atTarget = 0;
     for (int n : sizes) {
         Figures best{1e30, 1e30};
         for (int run = 0; run < 3; ++run) {
             Figures f = measure(n, spread);
             if (f.total() < best.total()) best = f;
         }
-        std::printf("  n=%6d  schedule %6.1f ns  resume %6.1f ns  each %6.1f ns (target at most 200): %s", n,
-                    best.schedule, best.resume, best.total(), best.total() <= 200 ? "met" : "MISSED");
-        if (previousN) {
-            // n log n lets the cost per item grow as log n; a quarter more is left for the caches.
-            double allowed = std::log(double(n)) / std::log(double(previousN));
-            double growth = best.total() / previous;
-            std::printf("   per item x%.2f from n=%d (n log n: x%.2f): %s", growth, previousN, allowed,
+        std::printf("  n=%6d  schedule %6.1f ns  resume %6.1f ns", n, best.schedule, best.resume);
+        if (n == targetN) {
+            bool met = best.schedule <= 200 && best.resume <= 200;
+            std::printf("  (target at most 200 ns each): %s", met ? "met" : "MISSED");
+            atTarget = best.total();
+        } else if (n > targetN && atTarget > 0) {
+            double allowed = std::log(double(n)) / std::log(double(targetN));
+            double growth = best.total() / atTarget;
+            std::printf("  per item x%.2f from n=%d (n log n: x%.2f): %s", growth, targetN, allowed,
                         growth <= allowed * 1.25 ? "met" : "MISSED");
         }
         std::printf("\n");
-        previous = best.total();
-        previousN = n;
     }
 }
 

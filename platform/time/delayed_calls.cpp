@@ -15,6 +15,7 @@ namespace {
 struct Call {
     std::shared_ptr<Liveness> owner;
     const std::string* op;  // interned: the same few names are scheduled over and over
+    const OpInfo* info;     // looked up when scheduled (a class's operations never change); none: logged when due
 };
 
 struct Pending {
@@ -33,7 +34,8 @@ Pending& pending() {
 void DelayedCalls::schedule(Component& owner, const std::string& op, float delay) {
     auto& p = pending();
     const std::string* name = &*p.names.insert(op).first;
-    p.queue.push(Time::timeAsDouble() + double(delay < 0 ? 0 : delay), p.nextOrder++, Call{owner.liveness(), name});
+    p.queue.push(Time::timeAsDouble() + double(delay < 0 ? 0 : delay), p.nextOrder++,
+                 Call{owner.liveness(), name, owner.classInfo().op(op, 0)});
 }
 
 void DelayedCalls::runDue() {
@@ -44,7 +46,7 @@ void DelayedCalls::runDue() {
             Call call = std::move(entry.item);
             auto* c = static_cast<Component*>(call.owner->object);
             if (!c) return;  // destroyed: dropped
-            const OpInfo* op = c->classInfo().op(*call.op, 0);
+            const OpInfo* op = call.info;
             if (!op) {
                 mb::log("Trying to Invoke method: " + c->classInfo().name + "." + *call.op + " couldn't be called.");
                 return;
