@@ -218,6 +218,8 @@ struct DriveCase {
     std::function<void(const GameObject&)> check;
 };
 
+void PrintTo(const DriveCase& c, std::ostream* os) { *os << c.name; }
+
 class JoystickDrive : public JoystickTest, public ::testing::WithParamInterface<DriveCase> {};
 
 TEST_P(JoystickDrive, MovesTheTargetByValueSpeedAndFrameTime) {

@@ -187,6 +187,18 @@ TEST_F(Sequences_, StoppingByNameAndStoppingAll) {
 
 enum class Ending { DisableComponent, DeactivateObject, DeactivateParent, DestroyComponent, DestroyObject };
 
+const char* endingName(Ending e) {
+    switch (e) {
+        case Ending::DisableComponent: return "DisableComponent";
+        case Ending::DeactivateObject: return "DeactivateObject";
+        case Ending::DeactivateParent: return "DeactivateParent";
+        case Ending::DestroyComponent: return "DestroyComponent";
+        case Ending::DestroyObject: return "DestroyObject";
+    }
+    return "?";
+}
+void PrintTo(Ending e, std::ostream* os) { *os << endingName(e); }
+
 class SequenceEnding : public Sequences_, public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(SequenceEnding, ASequenceEndsWithItsComponentsActiveLife) {
@@ -225,7 +237,8 @@ TEST_P(SequenceEnding, ASequenceEndsWithItsComponentsActiveLife) {
 INSTANTIATE_TEST_SUITE_P(Endings, SequenceEnding,
                          ::testing::Values(Ending::DisableComponent, Ending::DeactivateObject,
                                            Ending::DeactivateParent, Ending::DestroyComponent,
-                                           Ending::DestroyObject));
+                                           Ending::DestroyObject),
+                         [](const auto& info) { return std::string(endingName(info.param)); });
 
 TEST_F(Sequences_, DisablingItsOwnComponentFromInsideEndsTheSequence) {
     s->startSequence(s->DisableSelf());

@@ -83,6 +83,8 @@ struct PressCase {
     bool parentActive, componentEnabled, interactable, pressed;
 };
 
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
+
 class ButtonPress : public testing::UiScene, public ::testing::WithParamInterface<PressCase> {};
 
 TEST_P(ButtonPress, ClicksOnlyWhenActiveEnabledAndInteractable) {
