@@ -23,6 +23,8 @@ const PrimitiveCase kPrimitives[] = {
     {Primitive::Plane, "plane", {10, 0, 10}, 0, 0},
 };
 
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
+
 class PrimitiveTest : public testing::TestWithParam<PrimitiveCase> {};
 
 TEST_P(PrimitiveTest, IsWellFormedAndSizedLikeTheEngineDefault) {
