@@ -21,6 +21,8 @@ struct BadFile {
     const char* error;  // a part of the message
 };
 
+void PrintTo(const BadFile& c, std::ostream* os) { *os << "expects \"" << c.error << '"'; }
+
 class ControllerFiles : public SceneTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(ControllerFiles, NameTheFileThePlaceAndTheFault) {

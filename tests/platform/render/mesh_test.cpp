@@ -105,6 +105,8 @@ struct BadMesh {
     const char* expected;  // part of the message after the file name
 };
 
+void PrintTo(const BadMesh& c, std::ostream* os) { *os << "expects \"" << c.expected << '"'; }
+
 class MeshFileErrors : public testing::TestWithParam<BadMesh> {};
 
 TEST_P(MeshFileErrors, NameTheFileAndTheFault) {

@@ -211,6 +211,8 @@ struct BadCase {
     std::vector<const char*> expected;  // every one must be in the message
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.what; }
+
 class BadFile : public SceneFile, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(BadFile, NamesTheFileThePlaceAndWhatWasWrong) {

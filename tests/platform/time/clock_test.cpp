@@ -60,6 +60,10 @@ struct StepCase {
     int steps;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.frames << " frames of " << c.frameTime << " s at scale " << c.timeScale << ": " << c.steps << " steps";
+}
+
 class FixedStep : public Clock, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(FixedStep, AnAccumulatorOfScaledTimeRunsTheSteps) {
