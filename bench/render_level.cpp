@@ -1,6 +1,7 @@
 // The level scene in a 1280×720 window under Mesa's software renderer: prints the median
-// frame time (a game step, drawing and presenting), the draw calls of a frame, and the time
-// from process start to the first presented frame of the start-up scene.
+// frame time (a game step, drawing and presenting), the processor time a frame costs on all
+// threads and on the game's, the draw calls of a frame, and the time from process start to the
+// first presented frame of the start-up scene.
 // Without a display it draws with SDL's offscreen driver; under Xvfb
 // (xvfb-run -a -s "-screen 0 1280x720x24") it includes presenting to an X server.
 // Options: --frames N, --level N, --screenshot FILE.PNG
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -32,6 +34,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 using bench::secondsSinceProcessStart;
+
+// User and system time of every thread of the process so far, in milliseconds: the software
+// renderer's work, which the wall clock hides when its threads wait for cores.
+double processCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -98,8 +114,9 @@ int main(int argc, char** argv) {
     }
     glFinish();
 
+    double cpuStart = processCpuMs(), mainStart = threadCpuMs();
     std::vector<double> frameMs, stepMs, submitMs, gpuMs;
-    std::vector<int> calls, meshes, triangles;
+    std::vector<int> calls, meshes, hidden, triangles;
     for (int i = 0; i < frames; ++i) {
         Clock::time_point t0 = Clock::now();
         window.step(step);
@@ -119,13 +136,16 @@ int main(int argc, char** argv) {
         gpuMs.push_back(ms(t2, t3));
         calls.push_back(window.frameStats().drawCalls);
         meshes.push_back(window.frameStats().meshesDrawn);
+        hidden.push_back(window.frameStats().meshesHidden);
         triangles.push_back(window.frameStats().triangles);
     }
+    double cpuPerFrame = (processCpuMs() - cpuStart) / frames, mainPerFrame = (threadCpuMs() - mainStart) / frames;
     if (!screenshot.empty() && !window.screenshot(screenshot, error))
         std::fprintf(stderr, "bench_render_level: %s\n", error.c_str());
 
     std::sort(calls.begin(), calls.end());
     std::sort(meshes.begin(), meshes.end());
+    std::sort(hidden.begin(), hidden.end());
     double frame = median(frameMs);
     std::printf("level scene %d at 1280x720, %s, %s (video driver %s)\n", level,
                 window.window().glVersion().c_str(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
@@ -135,10 +155,12 @@ int main(int argc, char** argv) {
     std::printf("  of which the game step %.2f ms, walking the scene and queueing %.2f ms,\n"
                 "  rasterising and presenting %.2f ms (medians of each)\n",
                 median(stepMs), median(submitMs), median(gpuMs));
+    std::printf("  processor time:      %.1f ms a frame over all threads, %.1f ms of it on the game's thread\n",
+                cpuPerFrame, mainPerFrame);
     std::printf("  draw calls:          %d a frame (target: a few hundred)\n", calls[calls.size() / 2]);
     std::sort(triangles.begin(), triangles.end());
-    std::printf("  meshes drawn:        %d a frame after culling, %d triangles\n", meshes[meshes.size() / 2],
-                triangles[triangles.size() / 2]);
+    std::printf("  meshes drawn:        %d a frame after culling (%d more hidden behind nearer boxes), %d triangles\n",
+                meshes[meshes.size() / 2], hidden[hidden.size() / 2], triangles[triangles.size() / 2]);
     std::printf("  start-up to first presented frame: %.0f ms (target 300 ms)  %s\n", startup * 1000,
                 startup <= 0.3 ? "ok" : "SLOWER THAN TARGET");
     mb::Engine::shutdown();

@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "platform/render/occlusion.h"
 #include "platform/render/shaders.h"
 
 namespace mb {
@@ -17,30 +19,54 @@ namespace mb {
 namespace {
 
 constexpr int kMaxPointLights = 8;
+// Boxes that may hide others: at least this big on screen (their bounding radius, in pixels),
+// this thick (metres), and no slab (thinner than this part of their next extent): the ground,
+// a road or a band of windows round a building hides little for the screen it spans. A few
+// dozen of them.
+constexpr float kOccluderPixels = 40;
+constexpr float kOccluderThickness = 0.5f;
+constexpr float kOccluderSlab = 0.125f;
+constexpr int kMaxOccluders = 48;
+// How much the software renderer is handed at a time: small enough that its pixel threads start
+// early, large enough that the cost of a hand-over (a few tens of microseconds) stays small.
+constexpr int kTrianglesPerFlush = 4000;
 
-// One drawn object as the mesh shader reads it (attribute locations 3..11).
+// One drawn object as the mesh shader reads it (attribute locations 3..9). What is the same
+// for every vertex of the object is worked out here once, not per vertex.
 struct Instance {
-    float model[16];
-    float color[4];
-    float emission[4];
-    float damage[4];
-    float params[4];  // burn level, visibility, unused, unused
+    float model[12];        // the rows of the world matrix (the last row is 0 0 0 1)
+    float color[4];         // alpha times visibility
+    float added[4];         // emission plus the damage flash, burn level
+    float normalScaleBase[4];  // 1 / squared scale per axis, world height of the mesh's lowest point
     float uvTransform[4];
 };
-static_assert(sizeof(Instance) == 36 * sizeof(float));
+static_assert(sizeof(Instance) == 28 * sizeof(float));
 constexpr GLuint kFirstInstanceAttribute = 3;
-constexpr GLuint kInstanceAttributes = 9;
+constexpr GLuint kInstanceAttributes = 7;
+
+// Mesh program variants, as bits.
+constexpr int kBurn = 1, kPointLights = 2, kUnlit = 4, kUntextured = 8, kFog = 16, kGlow = 32, kFlat = 64;
+constexpr int kMeshVariants = 128;
+// Combinations that are drawn: a burn needs the added values, unlit ignores point lights, and
+// faces light flat only on a corner mesh (see cornerBox), drawn untextured by the vertex light.
+constexpr bool drawnVariant(int v) {
+    return (!(v & kBurn) || (v & kGlow)) && !((v & kUnlit) && (v & kPointLights)) &&
+           (!(v & kFlat) || ((v & kUntextured) && !(v & kUnlit) && !(v & kPointLights)));
+}
 
 struct DrawItem {
     uint32_t mesh;
     uint32_t texture;  // the top bit marks transparent items
-    uint8_t variant;  // of the mesh program: 1 burning, 4 unlit, 8 untextured
+    uint8_t variant;  // of the mesh program, without point lights and fog (they are the scene's)
     float depth;  // along the camera's view, for back-to-front sorting
+    Vec3 centre;  // the bounding sphere in the world
+    float radius;
     Instance data;
 };
 
 struct GpuMesh {
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+    uint32_t corners = 0;  // the same shape on its corners only, for untextured, vertex-lit drawing
     GLsizei indexCount = 0;
     Vec3 centre;
     float radius = 0;
@@ -78,8 +104,15 @@ struct UiVertex {
     float fill[4];
 };
 
+// Canvas quads by what their pixels need: a plain colour, a texel, or a texel and the test
+// of a radial fill. The software renderer pays for a texture fetch or an angle on every pixel
+// of a quad, wanted or not, and panels cover the screen.
+enum class UiKind : uint8_t { Plain, Textured, Radial };
+constexpr int kUiKinds = 3;
+
 struct UiBatch {
-    GLuint texture;
+    UiKind kind;
+    GLuint texture;  // none for plain quads
     size_t firstQuad, quads;
 };
 
@@ -136,6 +169,12 @@ GLuint linkProgram(const char* vertex, const char* fragment, const char* name, s
     return program;
 }
 
+// A variant's switches go right after the #version line, which must stay first.
+std::string withDefines(std::string_view source, std::string_view defines) {
+    size_t eol = source.find('\n') + 1;
+    return std::string(source.substr(0, eol)) + std::string(defines) + std::string(source.substr(eol));
+}
+
 void setColor4(float* out, Color c) { out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a; }
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(clamp01(v) * 255.0f + 0.5f); }
@@ -171,6 +210,41 @@ void uploadMipmapped(GLenum internalFormat, GLenum format, int channels, int wid
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
+// A unit box on its 8 corners, for drawing with flat shading, where a triangle takes the light
+// of its last vertex: each face gets a corner of its own whose normal is the face's, and both
+// its triangles end on that corner. Without uvs, and with per-pixel normals wrong, so only for
+// untextured vertex-lit (or unlit) drawing.
+MeshData cornerBox() {
+    MeshData m;
+    for (int i = 0; i < 8; ++i) {
+        m.positions.push_back({(i & 1) - 0.5f, ((i >> 1) & 1) - 0.5f, ((i >> 2) & 1) - 0.5f});
+        m.normals.push_back(Vec3::up());
+        m.uvs.push_back({0, 0});
+    }
+    auto corner = [](int x, int y, int z) { return uint32_t(x | y << 1 | z << 2); };
+    struct Face {
+        int axis, side;
+        uint32_t own;  // distinct for every face
+    } faces[6] = {{0, 1, corner(1, 1, 1)}, {0, 0, corner(0, 0, 0)}, {1, 1, corner(0, 1, 0)},
+                  {1, 0, corner(1, 0, 1)}, {2, 1, corner(0, 1, 1)}, {2, 0, corner(1, 0, 0)}};
+    for (const Face& f : faces) {
+        Vec3 normal;
+        (f.axis == 0 ? normal.x : f.axis == 1 ? normal.y : normal.z) = f.side ? 1.0f : -1.0f;
+        m.normals[f.own] = normal;
+        // The face's other corners: the one across from its own, and the two beside it.
+        int a = (f.axis + 1) % 3, b = (f.axis + 2) % 3;
+        uint32_t across = f.own ^ (1u << a) ^ (1u << b), besideA = f.own ^ (1u << a), besideB = f.own ^ (1u << b);
+        for (uint32_t beside : {besideA, besideB}) {
+            uint32_t u = beside, v = across;
+            // Clockwise from outside: cross(v - u, own - u) points out of the face.
+            Vec3 out = cross(m.positions[v] - m.positions[u], m.positions[f.own] - m.positions[u]);
+            if (dot(out, normal) < 0) std::swap(u, v);
+            m.indices.insert(m.indices.end(), {u, v, f.own});
+        }
+    }
+    return m;
+}
+
 Image makeDisc(int size, bool soft) {
     Image img;
     img.width = img.height = size;
@@ -193,14 +267,18 @@ Image makeDisc(int size, bool soft) {
 struct Renderer::Impl {
     std::string error;
     bool ready = false;
+    // A software renderer (Mesa's llvmpipe) shades vertices on this thread and rasterises
+    // only what has been flushed to its pixel threads: handing it the frame in parts lets
+    // both work at once. A tiling GPU would rather have the frame whole.
+    bool flushInParts = false;
+    int trianglesUnflushed = 0;
 
     struct MeshProgram {
         GLuint id = 0;
-        GLint viewProjection, baseY, texture, lightDirection, lightColor, ambientSky, ambientGround, pointCount,
+        GLint viewProjection, texture, lightDirection, lightColor, ambientSky, ambientGround, pointCount,
             pointPosition, pointColor, fogColor, fogRange, cameraPosition;
     };
-    // Indexed by variant: 1 burning, 2 point lights, 4 unlit, 8 untextured.
-    MeshProgram meshPrograms[16];
+    MeshProgram meshPrograms[kMeshVariants];
     const MeshProgram* boundMesh = nullptr;
     struct {
         GLuint id = 0;
@@ -214,10 +292,10 @@ struct Renderer::Impl {
         GLuint id = 0;
         GLint viewProjection, texture;
     } lineProgram;
-    struct {
+    struct UiProgram {
         GLuint id = 0;
         GLint canvasToNdc, texture;
-    } uiProgram;
+    } uiPrograms[kUiKinds];
 
     std::unordered_map<uint32_t, GpuMesh> meshes;
     uint32_t nextMesh = 1;
@@ -250,7 +328,10 @@ struct Renderer::Impl {
     Mat4 viewProjection;
     Vec3 cameraRight, cameraUp, cameraForward;
     Plane frustum[6];
+    float pixelsPerUnit = 1;  // on screen, per world unit of size at distance 1 (or anywhere, orthographic)
     std::vector<DrawItem> items;
+    OcclusionMap occlusion;
+    std::vector<uint32_t> occluders;
     std::vector<uint32_t> order;
     std::vector<Instance> staged;
     bool skyQueued = false;
@@ -280,6 +361,10 @@ struct Renderer::Impl {
         auto it = textures.find(t.id);
         return it != textures.end() ? it->second.id : textures.at(white.id).id;
     }
+    void flush() {
+        glFlush();
+        trianglesUnflushed = 0;
+    }
     void countDraw(int triangles) {
         ++current.drawCalls;
         current.triangles += triangles;
@@ -295,15 +380,22 @@ struct Renderer::Impl {
         clearPending = false;
     }
     bool visible(Vec3 centre, float radius) const;
+    void hideOccluded();
     void drawOpaqueAndTransparent();
     const MeshProgram* meshProgram(int variant);
+    // The item's variant with the scene's point lights and fog.
+    int sceneVariant(int variant, int pointCount) const {
+        if (pointCount > 0 && !(variant & kUnlit)) variant |= kPointLights;
+        return fogEnd > fogStart ? variant | kFog : variant;
+    }
     void useMeshProgram(int variant, int pointCount, const float* pointPositions, const float* pointColors);
     void drawInstances(const GpuMesh& mesh, GLuint texture, size_t first, size_t count, int variant,
                        int pointCount, const float* pointPositions, const float* pointColors);
     void drawSky();
     void drawLines();
     void drawParticles();
-    void pushQuad(const Vec2 corners[4], const Vec2 uvs[4], GLuint texture, Color color, const float fill[4]);
+    void pushQuad(const Vec2 corners[4], const Vec2 uvs[4], UiKind kind, GLuint texture, Color color,
+                  const float fill[4]);
     void flushUi();
 };
 
@@ -322,7 +414,11 @@ void Renderer::Impl::release() {
     glDeleteBuffers(5, buffers);
     GLuint vaos[] = {emptyVao, lineVao, particleVao, uiVao};
     glDeleteVertexArrays(4, vaos);
-    for (GLuint p : {skyProgram.id, particleProgram.id, lineProgram.id, uiProgram.id}) glDeleteProgram(p);
+    for (GLuint p : {skyProgram.id, particleProgram.id, lineProgram.id}) glDeleteProgram(p);
+    for (UiProgram& p : uiPrograms) {
+        glDeleteProgram(p.id);
+        p.id = 0;
+    }
     for (MeshProgram& m : meshPrograms) {
         glDeleteProgram(m.id);
         m.id = 0;
@@ -350,12 +446,24 @@ bool Renderer::init() {
     r.skyProgram.id = linkProgram(shaders::kSkyVertex, shaders::kSkyFragment, "sky", r.error);
     r.particleProgram.id = linkProgram(shaders::kParticleVertex, shaders::kColorFragment, "particle", r.error);
     r.lineProgram.id = linkProgram(shaders::kLineVertex, shaders::kColorFragment, "line", r.error);
-    r.uiProgram.id = linkProgram(shaders::kUiVertex, shaders::kUiFragment, "canvas", r.error);
-    if (!r.skyProgram.id || !r.particleProgram.id || !r.lineProgram.id || !r.uiProgram.id) return false;
+    if (!r.skyProgram.id || !r.particleProgram.id || !r.lineProgram.id) return false;
+    for (int kind = 0; kind < kUiKinds; ++kind) {
+        const char* defines = kind == int(UiKind::Plain)    ? "#define PLAIN\n"
+                              : kind == int(UiKind::Radial) ? "#define RADIAL\n"
+                                                            : "";
+        auto& p = r.uiPrograms[kind];
+        p.id = linkProgram(withDefines(shaders::kUiVertex, defines).c_str(),
+                           withDefines(shaders::kUiFragment, defines).c_str(), "canvas", r.error);
+        if (!p.id) return false;
+        p.canvasToNdc = glGetUniformLocation(p.id, "uCanvasToNdc");
+        p.texture = glGetUniformLocation(p.id, "uTexture");
+    }
     r.ready = true;
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    r.flushInParts = renderer && std::string_view(renderer).find("llvmpipe") != std::string_view::npos;
     // All variants now, so that a shader fault shows at start-up rather than as a missing effect.
-    for (int variant = 0; variant < 16; ++variant)
-        if (!r.meshProgram(variant)) return false;
+    for (int variant = 0; variant < kMeshVariants; ++variant)
+        if (drawnVariant(variant) && !r.meshProgram(variant)) return false;
 
     auto u = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
     auto& s = r.skyProgram;
@@ -376,8 +484,6 @@ bool Renderer::init() {
     p.texture = u(p.id, "uTexture");
     r.lineProgram.viewProjection = u(r.lineProgram.id, "uViewProjection");
     r.lineProgram.texture = u(r.lineProgram.id, "uTexture");
-    r.uiProgram.canvasToNdc = u(r.uiProgram.id, "uCanvasToNdc");
-    r.uiProgram.texture = u(r.uiProgram.id, "uTexture");
 
     glGenBuffers(1, &r.instanceBuffer);
     glGenVertexArrays(1, &r.emptyVao);
@@ -434,19 +540,16 @@ bool Renderer::init() {
 const Renderer::Impl::MeshProgram* Renderer::Impl::meshProgram(int variant) {
     MeshProgram& m = meshPrograms[variant];
     if (m.id) return &m;
-    // The variant's switches go right after the #version line, which must stay first.
-    std::string defines = std::string(variant & 1 ? "#define BURN\n" : "") + (variant & 2 ? "#define POINT_LIGHTS\n" : "") +
-                          (variant & 4 ? "#define UNLIT\n" : "") + (variant & 8 ? "#define UNTEXTURED\n" : "");
-    auto withDefines = [&](std::string_view source) {
-        size_t eol = source.find('\n') + 1;
-        return std::string(source.substr(0, eol)) + defines + std::string(source.substr(eol));
-    };
-    std::string vertex = withDefines(shaders::kMeshVertex), fragment = withDefines(shaders::kMeshFragment);
+    std::string defines;
+    for (auto [bit, name] : {std::pair{kBurn, "BURN"}, {kPointLights, "POINT_LIGHTS"}, {kUnlit, "UNLIT"},
+                             {kUntextured, "UNTEXTURED"}, {kFog, "FOG"}, {kGlow, "GLOW"}, {kFlat, "FLAT"}})
+        if (variant & bit) defines += std::string("#define ") + name + "\n";
+    std::string vertex = withDefines(shaders::kMeshVertex, defines),
+                fragment = withDefines(shaders::kMeshFragment, defines);
     m.id = linkProgram(vertex.c_str(), fragment.c_str(), "mesh", error);
     if (!m.id) return nullptr;
     auto u = [&](const char* name) { return glGetUniformLocation(m.id, name); };
     m.viewProjection = u("uViewProjection");
-    m.baseY = u("uBaseY");
     m.texture = u("uTexture");
     m.lightDirection = u("uLightDirection");
     m.lightColor = u("uLightColor");
@@ -477,7 +580,7 @@ void Renderer::Impl::useMeshProgram(int variant, int pointCount, const float* po
     glUniform3f(m->fogColor, fogColor.r, fogColor.g, fogColor.b);
     glUniform2f(m->fogRange, fogStart, fogEnd);
     glUniform3f(m->cameraPosition, camera.position.x, camera.position.y, camera.position.z);
-    if (variant & 2) {
+    if (variant & kPointLights) {
         glUniform1i(m->pointCount, pointCount);
         glUniform4fv(m->pointPosition, kMaxPointLights, pointPositions);
         glUniform4fv(m->pointColor, kMaxPointLights, pointColors);
@@ -514,7 +617,11 @@ bool Renderer::Impl::loadFont(int style) {
 
 MeshHandle Renderer::primitive(Primitive primitive) {
     MeshHandle& h = impl_->primitives[static_cast<size_t>(primitive)];
-    if (!h) h = createMesh(makePrimitive(primitive));
+    if (h) return h;
+    h = createMesh(makePrimitive(primitive));
+    // Most of a city is boxes: 8 corners to shade instead of 24 face vertices each.
+    if (h && primitive == Primitive::Box)
+        if (MeshHandle corners = createMesh(cornerBox())) impl_->meshes[h.id].corners = corners.id;
     return h;
 }
 
@@ -658,6 +765,8 @@ void Renderer::beginScene(const Camera& camera) {
                           ? Mat4::orthographic(camera.orthographicSize, aspect, camera.nearClip, camera.farClip)
                           : Mat4::perspective(camera.fieldOfView, aspect, camera.nearClip, camera.farClip);
     r.viewProjection = projection * Mat4::view(camera.position, camera.rotation);
+    float halfHeight = camera.orthographic ? camera.orthographicSize : std::tan(camera.fieldOfView * kDeg2Rad * 0.5f);
+    r.pixelsPerUnit = vh * 0.5f / halfHeight;
     r.cameraRight = camera.rotation * Vec3::right();
     r.cameraUp = camera.rotation * Vec3::up();
     r.cameraForward = camera.rotation * Vec3::forward();
@@ -725,18 +834,29 @@ void Renderer::drawMesh(MeshHandle mesh, const Mat4& world, const DrawMaterial& 
     DrawItem item;
     item.mesh = mesh.id;
     item.texture = material.texture && r.textures.count(material.texture.id) ? material.texture.id : r.white.id;
-    // The white texture changes nothing, and sampling it is a large part of a software renderer's pixel.
-    item.variant = uint8_t((material.burnLevel > 0 ? 1 : 0) | (material.unlit ? 4 : 0) |
-                           (item.texture == r.white.id ? 8 : 0));
     item.depth = dot(centre - r.camera.position, r.cameraForward);
-    std::copy_n(world.m, 16, item.data.model);
-    setColor4(item.data.color, material.color);
-    setColor4(item.data.emission, material.emission);
-    setColor4(item.data.damage, material.damageColor);
-    item.data.params[0] = clamp01(material.burnLevel);
-    item.data.params[1] = clamp01(material.visibility);
-    item.data.params[2] = 0;
-    item.data.params[3] = 0;
+    item.centre = centre;
+    item.radius = m.radius * scale;
+    Instance& d = item.data;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) d.model[row * 4 + col] = world.at(row, col);
+    setColor4(d.color, material.color);
+    d.color[3] *= clamp01(material.visibility);
+    const Color& flash = material.damageColor;
+    d.added[0] = material.emission.r + flash.r * flash.a;
+    d.added[1] = material.emission.g + flash.g * flash.a;
+    d.added[2] = material.emission.b + flash.b * flash.a;
+    d.added[3] = clamp01(material.burnLevel);
+    for (int col = 0; col < 3; ++col) {
+        float sqr = world.at(0, col) * world.at(0, col) + world.at(1, col) * world.at(1, col) +
+                    world.at(2, col) * world.at(2, col);
+        d.normalScaleBase[col] = 1.0f / std::max(sqr, 1e-8f);
+    }
+    d.normalScaleBase[3] = world.at(1, 1) * m.baseY + world.at(1, 3);
+    bool glows = d.added[0] != 0 || d.added[1] != 0 || d.added[2] != 0 || d.added[3] > 0;
+    // The white texture changes nothing, and sampling it is a large part of a software renderer's pixel.
+    item.variant = uint8_t((material.burnLevel > 0 ? kBurn : 0) | (material.unlit ? kUnlit : 0) |
+                           (item.texture == r.white.id ? kUntextured : 0) | (glows ? kGlow : 0));
     // Transparent items keep a flag in the top bit of the texture key, so they sort after.
     if (material.transparent || material.visibility < 1 || material.color.a < 1) item.texture |= 0x80000000u;
     item.data.uvTransform[0] = material.textureScale.x;
@@ -793,12 +913,48 @@ void Renderer::Impl::drawInstances(const GpuMesh& mesh, GLuint texture, size_t f
     for (GLuint a = 0; a < kInstanceAttributes; ++a)
         glVertexAttribPointer(kFirstInstanceAttribute + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               (void*)(base + a * 4 * sizeof(float)));
-    glUniform1f(boundMesh->baseY, mesh.baseY);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
     countDraw(int(mesh.indexCount / 3 * count));
+    trianglesUnflushed += int(mesh.indexCount / 3 * count);
+    if (flushInParts && trianglesUnflushed >= kTrianglesPerFlush) flush();
+}
+
+void Renderer::Impl::hideOccluded() {
+    // The big solid boxes, nearest first, each unless nearer ones already hide it.
+    const uint32_t box = primitives[size_t(Primitive::Box)].id;
+    occluders.clear();
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        const DrawItem& it = items[i];
+        if (it.mesh != box || (it.texture & 0x80000000u) || (it.variant & kBurn) || it.depth <= 0) continue;
+        float pixels = it.radius * pixelsPerUnit / (camera.orthographic ? 1.0f : it.depth);
+        // The instance keeps 1 / squared scale per axis: the box's extents, thinnest first.
+        float extent[3];
+        for (int k = 0; k < 3; ++k) extent[k] = 1 / std::sqrt(it.data.normalScaleBase[k]);
+        std::sort(extent, extent + 3);
+        if (pixels >= kOccluderPixels && extent[0] >= std::max(kOccluderThickness, extent[1] * kOccluderSlab))
+            occluders.push_back(i);
+    }
+    if (occluders.empty()) return;
+    std::sort(occluders.begin(), occluders.end(),
+              [&](uint32_t a, uint32_t b) { return items[a].depth < items[b].depth; });
+    float vw = std::max(1.0f, camera.viewport.width * width), vh = std::max(1.0f, camera.viewport.height * height);
+    occlusion.begin(camera, vw / vh);
+    int added = 0;
+    for (uint32_t i : occluders) {
+        const DrawItem& it = items[i];
+        if (occlusion.hides(it.centre, it.radius)) continue;
+        Mat4 world;
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 4; ++col) world.at(row, col) = it.data.model[row * 4 + col];
+        if (occlusion.addBox(world) && ++added == kMaxOccluders) break;
+    }
+    size_t before = items.size();
+    std::erase_if(items, [&](const DrawItem& it) { return occlusion.hides(it.centre, it.radius); });
+    current.meshesHidden += int(before - items.size());
 }
 
 void Renderer::Impl::drawOpaqueAndTransparent() {
+    hideOccluded();
     // Opaque items grouped by mesh and texture; transparent ones (flagged in the key) far to near.
     order.resize(items.size());
     std::iota(order.begin(), order.end(), 0u);
@@ -854,8 +1010,13 @@ void Renderer::Impl::drawOpaqueAndTransparent() {
             if (!split) continue;
             if (i > runStart) {
                 TextureHandle tex{first.texture & 0x7FFFFFFFu};
-                drawInstances(meshes.at(first.mesh), glTexture(tex), runStart, i - runStart,
-                              first.variant | (pointCount > 0 ? 2 : 0), pointCount, positions, colors);
+                const GpuMesh* mesh = &meshes.at(first.mesh);
+                int variant = sceneVariant(first.variant, pointCount);
+                if (mesh->corners && (variant & kUntextured) && !(variant & kPointLights)) {
+                    mesh = &meshes.at(mesh->corners);
+                    if (!(variant & kUnlit)) variant |= kFlat;
+                }
+                drawInstances(*mesh, glTexture(tex), runStart, i - runStart, variant, pointCount, positions, colors);
             }
             runStart = i;
         }
@@ -885,7 +1046,7 @@ void Renderer::Impl::drawSky() {
     glUniform3f(skyProgram.top, sky.top.r, sky.top.g, sky.top.b);
     glUniform3f(skyProgram.horizon, sky.horizon.r, sky.horizon.g, sky.horizon.b);
     glUniform3f(skyProgram.bottom, sky.bottom.r, sky.bottom.g, sky.bottom.b);
-    glUniform1f(skyProgram.rotation, sky.rotation * kDeg2Rad);
+    glUniform2f(skyProgram.rotation, std::cos(sky.rotation * kDeg2Rad), std::sin(sky.rotation * kDeg2Rad));
     glUniform1f(skyProgram.clouds, clamp01(sky.clouds));
     glUniform3f(skyProgram.sunDirection, -lightDirection.x, -lightDirection.y, -lightDirection.z);
     glUniform3f(skyProgram.sunColor, lightColor.r * lightIntensity, lightColor.g * lightIntensity,
@@ -975,6 +1136,8 @@ void Renderer::endScene() {
     r.drawOpaqueAndTransparent();
     r.drawLines();
     r.drawParticles();
+    // The world rasterises while the canvas is laid out.
+    if (r.flushInParts) r.flush();
     glBindVertexArray(0);
     glViewport(0, 0, r.width, r.height);
 }
@@ -983,10 +1146,11 @@ const Canvas& Renderer::canvas() const { return impl_->canvas; }
 
 void Renderer::setCanvasMatch(float match) { impl_->match = clamp01(match); }
 
-void Renderer::Impl::pushQuad(const Vec2 corners[4], const Vec2 uvs[4], GLuint texture, Color color,
+void Renderer::Impl::pushQuad(const Vec2 corners[4], const Vec2 uvs[4], UiKind kind, GLuint texture, Color color,
                               const float fill[4]) {
-    if (uiBatches.empty() || uiBatches.back().texture != texture)
-        uiBatches.push_back({texture, ui.size() / 4, 0});
+    if (kind == UiKind::Plain) texture = 0;
+    if (uiBatches.empty() || uiBatches.back().kind != kind || uiBatches.back().texture != texture)
+        uiBatches.push_back({kind, texture, ui.size() / 4, 0});
     static const Vec2 local[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     uint8_t rgba[4] = {toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
     for (int i = 0; i < 4; ++i) {
@@ -1001,13 +1165,11 @@ void Renderer::Impl::pushQuad(const Vec2 corners[4], const Vec2 uvs[4], GLuint t
 void Renderer::drawRect(const Rect& rect, Color color) {
     Impl& r = *impl_;
     if (!r.ready || color.a <= 0) return;
-    const Font& f = r.fonts[0];
     Vec2 corners[4] = {{rect.x, rect.y}, {rect.x + rect.width, rect.y}, {rect.x + rect.width, rect.y + rect.height},
                        {rect.x, rect.y + rect.height}};
-    Vec2 uv{f.whiteU(), f.whiteV()};
-    Vec2 uvs[4] = {uv, uv, uv, uv};
+    Vec2 uvs[4] = {};
     const float noFill[4] = {0, 0, 0, 0};
-    r.pushQuad(corners, uvs, r.fontTexture[0], color, noFill);
+    r.pushQuad(corners, uvs, UiKind::Plain, 0, color, noFill);
 }
 
 void Renderer::drawImage(const Rect& rect, const Sprite& sprite, Color color, const ImageFill& fill,
@@ -1015,6 +1177,8 @@ void Renderer::drawImage(const Rect& rect, const Sprite& sprite, Color color, co
     Impl& r = *impl_;
     if (!r.ready || color.a <= 0 || rect.width <= 0 || rect.height <= 0) return;
     GLuint texture = r.glTexture(sprite.texture ? sprite.texture : r.white);
+    // The white texture's texels are all 1: without fetching them the quad looks the same.
+    bool plain = texture == r.glTexture(r.white);
     float cs = std::cos(rotationDegrees * kDeg2Rad), sn = std::sin(rotationDegrees * kDeg2Rad);
     Vec2 pivot = rect.centre();
     // One quad: a part of the rect (canvas units) showing a part of the sprite (0..1 of its uv).
@@ -1031,7 +1195,8 @@ void Renderer::drawImage(const Rect& rect, const Sprite& sprite, Color color, co
                        {uv.x + u1 * uv.width, uv.y + v0 * uv.height},
                        {uv.x + u1 * uv.width, uv.y + v1 * uv.height},
                        {uv.x + u0 * uv.width, uv.y + v1 * uv.height}};
-        r.pushQuad(corners, uvs, texture, color, fillData);
+        UiKind kind = fillData[0] > 0 ? UiKind::Radial : plain ? UiKind::Plain : UiKind::Textured;
+        r.pushQuad(corners, uvs, kind, texture, color, fillData);
     };
     const float noFill[4] = {0, 0, 0, 0};
 
@@ -1097,7 +1262,7 @@ void Renderer::drawText(const Rect& rect, std::string_view utf8, float fontSize,
     for (const GlyphQuad& g : r.glyphs) {
         Vec2 corners[4] = {{g.x0, g.y0}, {g.x1, g.y0}, {g.x1, g.y1}, {g.x0, g.y1}};
         Vec2 uvs[4] = {{g.u0, g.v1}, {g.u1, g.v1}, {g.u1, g.v0}, {g.u0, g.v0}};
-        r.pushQuad(corners, uvs, r.fontTexture[s], color, noFill);
+        r.pushQuad(corners, uvs, UiKind::Textured, r.fontTexture[s], color, noFill);
     }
 }
 
@@ -1124,9 +1289,11 @@ void Renderer::Impl::flushUi() {
     }
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui.size() * sizeof(UiVertex)), ui.data(), GL_STREAM_DRAW);
-    glUseProgram(uiProgram.id);
-    glUniform2f(uiProgram.canvasToNdc, 2.0f * canvas.scale / canvas.pixels.x, 2.0f * canvas.scale / canvas.pixels.y);
-    glUniform1i(uiProgram.texture, 0);
+    for (const UiProgram& p : uiPrograms) {
+        glUseProgram(p.id);
+        glUniform2f(p.canvasToNdc, 2.0f * canvas.scale / canvas.pixels.x, 2.0f * canvas.scale / canvas.pixels.y);
+        glUniform1i(p.texture, 0);
+    }
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -1134,7 +1301,8 @@ void Renderer::Impl::flushUi() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     for (const UiBatch& b : uiBatches) {
-        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glUseProgram(uiPrograms[int(b.kind)].id);
+        if (b.texture) glBindTexture(GL_TEXTURE_2D, b.texture);
         glDrawElements(GL_TRIANGLES, GLsizei(b.quads * 6), GL_UNSIGNED_INT,
                        (void*)(b.firstQuad * 6 * sizeof(uint32_t)));
         countDraw(int(b.quads * 2));

@@ -13,8 +13,10 @@
 //
 // Meshes that share a mesh and a texture are drawn as one instanced call; opaque ones first,
 // then the sky where nothing covers it, then transparent meshes back to front, lines and
-// particles. Canvas items are drawn in order, one call for each run that shares a texture
-// (rectangles and text share the font's).
+// particles. Meshes wholly behind nearer big boxes (buildings, walls) are left out first.
+// Canvas items are drawn in order, one call for each run of one kind (plain rectangles,
+// pictures and text, radial fills) and one texture. On a software renderer the frame goes to
+// its pixel threads in parts while it is queued, so they start before it is whole.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -114,6 +116,7 @@ struct FrameStats {
     int drawCalls = 0;
     int meshesDrawn = 0;   // after culling
     int meshesCulled = 0;  // outside every camera's view
+    int meshesHidden = 0;  // in view but behind nearer boxes
     int triangles = 0;
     int canvasQuads = 0;
 };

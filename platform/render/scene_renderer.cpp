@@ -46,12 +46,14 @@ struct SceneRenderer::Impl {
 
     WorldGatherer gatherer;
     WorldSnapshot world;
+    bool canvasesGathered = false;  // world.canvases are this frame's
     // A mesh by name; round primitives also come coarse, for where they are small on screen.
     struct MeshEntry {
         MeshHandle fine, coarse, rough;
         float radius = 0;  // of the mesh's bounding sphere, in its own units
     };
     std::unordered_map<std::string, MeshEntry> meshes;
+    const std::pair<const std::string, MeshEntry>* lastMesh = nullptr;
     std::vector<TextureHandle> textures;  // by the gatherer's texture numbers, from 1
     size_t texturesTried = 0;
     std::unordered_map<std::string, TextureHandle> sprites;  // content/sprites/NAME
@@ -82,8 +84,13 @@ float boundingRadius(const MeshData& mesh) {
 }  // namespace
 
 const SceneRenderer::Impl::MeshEntry& SceneRenderer::Impl::meshFor(const std::string& name) {
+    // Neighbours in the scene mostly share a mesh: comparing names is cheaper than hashing them.
+    if (lastMesh && lastMesh->first == name) return lastMesh->second;
     auto it = meshes.find(name);
-    if (it != meshes.end()) return it->second;
+    if (it != meshes.end()) {
+        lastMesh = &*it;
+        return it->second;
+    }
     MeshEntry e;
     if (auto primitive = primitiveFromName(name)) {
         e.fine = renderer.primitive(*primitive);
@@ -197,6 +204,7 @@ void SceneRenderer::drawWorld() {
     Impl& r = *impl_;
     WorldSnapshot& w = r.world;
     r.gatherer.gather(w);
+    r.canvasesGathered = true;
 
     // The sun stays in the renderer until changed: a scene without one gets the default back.
     if (w.hasSun) r.renderer.setDirectionalLight(w.sunDirection, w.sunColor, w.sunIntensity);
@@ -280,6 +288,15 @@ bool SceneRenderer::mainView(Camera& out) {
 
 namespace {
 
+// A canvas's objects depth first, leaving nested canvases to their own turn.
+template <class Visit>
+void visitCanvas(GameObject& o, ui::Canvas& canvas, bool canvasRoot, Visit& visit) {
+    if (!o.activeInHierarchy()) return;
+    if (!canvasRoot && o.getComponent<ui::Canvas>()) return;
+    visit(o, canvas);
+    for (size_t i = 0; i < o.children().size(); ++i) visitCanvas(*o.children()[i], canvas, false, visit);
+}
+
 // A knob is the child named "Knob" of a joystick's object, else its first child.
 const Joystick* joystickOfKnob(const GameObject& o) {
     const GameObject* parent = o.parent();
@@ -347,14 +364,24 @@ void SceneRenderer::drawCanvases() {
     const ::mb::Canvas& screen = r.renderer.canvas();
     r.uiItems.clear();
     r.tints.clear();
-    ui::forEachInDrawOrder([&](GameObject& o, ui::Canvas& canvas) {
+    auto visit = [&](GameObject& o, ui::Canvas& canvas) {
         // A canvas comes before its elements: fitted here, it is laid out for this drawable.
         if (&o == canvas.gameObject()) canvas.fitTo(int(screen.pixels.x), int(screen.pixels.y));
         r.uiItems.push_back({&o, &canvas});
         // A button tints its target graphic, wherever that image is drawn.
         if (auto* button = o.getComponent<ui::Button>(); button && button->isActiveAndEnabled())
             if (const ui::Image* target = button->targetGraphic.get()) r.tints[target] = button->tint();
-    });
+    };
+    if (r.canvasesGathered) {
+        // The order of ui::forEachInDrawOrder, from the canvases the world walk met this frame:
+        // searching every object of a city for them again costs half a millisecond.
+        r.canvasesGathered = false;
+        std::stable_sort(r.world.canvases.begin(), r.world.canvases.end(),
+                         [](const ui::Canvas* a, const ui::Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+        for (ui::Canvas* c : r.world.canvases) visitCanvas(*c->gameObject(), *c, true, visit);
+    } else {
+        ui::forEachInDrawOrder(visit);
+    }
     for (const Impl::UiItem& item : r.uiItems) r.drawElement(*item.object, *item.canvas, screen);
 }
 

@@ -5,27 +5,26 @@ namespace mb::shaders {
 
 // Lit meshes, instanced: one instance record per drawn object (see Instance in renderer.cpp).
 // The shaders come in variants: BURN for burning objects, POINT_LIGHTS while point lights
-// shine, UNLIT for materials that ignore light, UNTEXTURED for the white texture. The
-// software renderer pays for code it skips and for every value passed from vertex to
-// fragment, so each variant carries only its own.
+// shine, UNLIT for materials that ignore light, UNTEXTURED for the white texture, FOG while
+// distance fog is on, GLOW for materials that add light of their own (emission, a damage
+// flash, a burning rim), FLAT for faces that take one vertex's light (the corner box). The
+// software renderer pays for code it skips and, for every triangle and every pixel, for each
+// value passed from vertex to fragment, so each variant carries only its own.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aModel0;
-layout(location = 4) in vec4 aModel1;
-layout(location = 5) in vec4 aModel2;
-layout(location = 6) in vec4 aModel3;
-layout(location = 7) in vec4 aColor;
-layout(location = 8) in vec4 aEmission;
-layout(location = 9) in vec4 aDamage;
-layout(location = 10) in vec4 aParams;   // burn level, visibility, unused, unused
-layout(location = 11) in vec4 aUvTransform;
+layout(location = 3) in vec4 aModelX;  // the rows of the world matrix
+layout(location = 4) in vec4 aModelY;
+layout(location = 5) in vec4 aModelZ;
+layout(location = 6) in vec4 aColor;   // alpha times visibility
+layout(location = 7) in vec4 aAdded;   // emission plus the damage flash, burn level
+layout(location = 8) in vec4 aNormalScaleBase;  // 1 / squared scale per axis, world height of the mesh's lowest point
+layout(location = 9) in vec4 aUvTransform;
 
 uniform mat4 uViewProjection;
-uniform float uBaseY;  // the mesh's lowest point, in its own space
 uniform vec3 uCameraPosition;
-uniform vec2 uFogRange;  // start, end; end <= start: no fog
+uniform vec2 uFogRange;  // start, end
 
 // Unlit materials ignore point lights too.
 #if defined(UNLIT) && defined(POINT_LIGHTS)
@@ -39,12 +38,22 @@ uniform vec3 uLightDirection;  // the way the light travels
 uniform vec3 uLightColor;      // colour times intensity
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-out vec4 vShade;        // colour times light, alpha times visibility
-flat out vec4 vAdded;   // emission plus the damage flash, burn level
+// FLAT: a face takes the light of its triangles' last vertex (the corner meshes).
+#ifdef FLAT
+flat out vec4 vShade;  // colour times light, alpha
 #else
-// The per-object values as eight halves in one output: colour, alpha times visibility,
-// emission plus the damage flash, burn level.
+out vec4 vShade;
+#endif
+#ifdef GLOW
+flat out vec4 vAdded;
+#endif
+#else
+// The per-object values as halves: colour and alpha, then emission and burn level.
+#ifdef GLOW
 flat out uvec4 vPacked;
+#else
+flat out uvec2 vPacked;
+#endif
 #endif
 #ifdef POINT_LIGHTS
 out vec4 vNormalWorldX;
@@ -53,31 +62,40 @@ out vec2 vWorldYZ;
 #ifdef BURN
 out vec3 vLocal;
 #endif
-#ifdef UNTEXTURED
-out vec2 vHeightFog;
+// The uv unless untextured, the height above the mesh's lowest point, the fog amount with fog.
+#if defined(UNTEXTURED) && defined(FOG)
+out vec2 vSurface;
+#elif defined(UNTEXTURED)
+out float vSurface;
+#elif defined(FOG)
+out vec4 vSurface;
 #else
-out vec4 vUvHeightFog;  // uv, height above the mesh's lowest point, fog amount
+out vec3 vSurface;
 #endif
 
 void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
-    vec4 color = vec4(aColor.rgb, aColor.a * aParams.y);
-    vec4 added = vec4(aEmission.rgb + aDamage.rgb * aDamage.a, aParams.x);
+    vec4 local = vec4(aPosition, 1.0);
+    vec3 world = vec3(dot(aModelX, local), dot(aModelY, local), dot(aModelZ, local));
 #ifndef UNLIT
     // For model = rotation * scale, model * scale^-2 is the inverse transpose: normals stay
     // perpendicular under non-uniform scale without inverting a matrix per vertex.
-    vec3 scaleSqr = vec3(dot(aModel0.xyz, aModel0.xyz), dot(aModel1.xyz, aModel1.xyz), dot(aModel2.xyz, aModel2.xyz));
-    vec3 normal = mat3(model) * (aNormal / max(scaleSqr, vec3(1e-8)));
+    vec3 scaled = aNormal * aNormalScaleBase.xyz;
+    vec3 normal = vec3(dot(aModelX.xyz, scaled), dot(aModelY.xyz, scaled), dot(aModelZ.xyz, scaled));
 #endif
 #ifdef VERTEX_LIGHT
     vec3 n = normalize(normal);
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     light += uLightColor * max(dot(n, -uLightDirection), 0.0);
-    vShade = vec4(color.rgb * light, color.a);
-    vAdded = added;
+    vShade = vec4(aColor.rgb * light, aColor.a);
+#ifdef GLOW
+    vAdded = aAdded;
+#endif
 #else
-    vPacked = uvec4(packHalf2x16(color.rg), packHalf2x16(color.ba), packHalf2x16(added.rg), packHalf2x16(added.ba));
+#ifdef GLOW
+    vPacked = uvec4(packHalf2x16(aColor.rg), packHalf2x16(aColor.ba), packHalf2x16(aAdded.rg), packHalf2x16(aAdded.ba));
+#else
+    vPacked = uvec2(packHalf2x16(aColor.rg), packHalf2x16(aColor.ba));
+#endif
 #endif
 #ifdef POINT_LIGHTS
     vNormalWorldX = vec4(normal, world.x);
@@ -86,15 +104,20 @@ void main() {
 #ifdef BURN
     vLocal = aPosition;
 #endif
-    float fog = uFogRange.y > uFogRange.x
-        ? clamp((distance(world.xyz, uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0) : 0.0;
-    float height = world.y - (model * vec4(0.0, uBaseY, 0.0, 1.0)).y;
-#ifdef UNTEXTURED
-    vHeightFog = vec2(height, fog);
-#else
-    vUvHeightFog = vec4(aUv * aUvTransform.xy + aUvTransform.zw, height, fog);
+    float height = world.y - aNormalScaleBase.w;
+#ifdef FOG
+    float fog = clamp((distance(world, uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
 #endif
-    gl_Position = uViewProjection * world;
+#if defined(UNTEXTURED) && defined(FOG)
+    vSurface = vec2(height, fog);
+#elif defined(UNTEXTURED)
+    vSurface = height;
+#elif defined(FOG)
+    vSurface = vec4(aUv * aUvTransform.xy + aUvTransform.zw, height, fog);
+#else
+    vSurface = vec3(aUv * aUvTransform.xy + aUvTransform.zw, height);
+#endif
+    gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
@@ -106,10 +129,18 @@ precision highp float;
 #endif
 #if !defined(UNLIT) && !defined(POINT_LIGHTS)
 #define VERTEX_LIGHT
-in vec4 vShade;
-flat in vec4 vAdded;
+#ifdef FLAT
+flat in vec4 vShade;
 #else
+in vec4 vShade;
+#endif
+#ifdef GLOW
+flat in vec4 vAdded;
+#endif
+#elif defined(GLOW)
 flat in uvec4 vPacked;
+#else
+flat in uvec2 vPacked;
 #endif
 #ifdef POINT_LIGHTS
 in vec4 vNormalWorldX;
@@ -118,10 +149,20 @@ in vec2 vWorldYZ;
 #ifdef BURN
 in vec3 vLocal;
 #endif
-#ifdef UNTEXTURED
-in vec2 vHeightFog;
+#if defined(UNTEXTURED) && defined(FOG)
+in vec2 vSurface;
+#define HEIGHT vSurface.x
+#define FOG_AMOUNT vSurface.y
+#elif defined(UNTEXTURED)
+in float vSurface;
+#define HEIGHT vSurface
+#elif defined(FOG)
+in vec4 vSurface;
+#define HEIGHT vSurface.z
+#define FOG_AMOUNT vSurface.w
 #else
-in vec4 vUvHeightFog;
+in vec3 vSurface;
+#define HEIGHT vSurface.z
 #endif
 
 uniform sampler2D uTexture;
@@ -157,18 +198,25 @@ void main() {
 #ifdef UNTEXTURED
     // Drawn with the white texture: sampling it would change nothing.
     vec4 texel = vec4(1.0);
-    vec4 vUvHeightFog = vec4(0.0, 0.0, vHeightFog);
 #else
-    vec4 texel = texture(uTexture, vUvHeightFog.xy);
+    vec4 texel = texture(uTexture, vSurface.xy);
 #endif
 #ifdef VERTEX_LIGHT
     vec4 base = texel * vShade;
+#ifdef GLOW
     vec4 added = vAdded;
+#endif
 #else
     vec4 base = texel * vec4(unpackHalf2x16(vPacked.x), unpackHalf2x16(vPacked.y));
+#ifdef GLOW
     vec4 added = vec4(unpackHalf2x16(vPacked.z), unpackHalf2x16(vPacked.w));
 #endif
+#endif
+#ifdef GLOW
     vec3 emission = added.rgb;
+#else
+    vec3 emission = vec3(0.0);
+#endif
 
 #ifdef BURN
     // Burning away: fragments go where the noise is below the burn level, and the rim of what
@@ -202,10 +250,13 @@ void main() {
     }
 #endif
     // Cheap contact shadow: the lowest metre and a bit of every object is darker.
-    float occlusion = mix(0.6, 1.0, clamp(vUvHeightFog.z / 1.3, 0.0, 1.0));
+    float occlusion = mix(0.6, 1.0, clamp(HEIGHT / 1.3, 0.0, 1.0));
     vec3 color = base.rgb * light * occlusion + emission;
 #endif
-    fragColor = vec4(mix(color, uFogColor, vUvHeightFog.w), base.a);
+#ifdef FOG
+    color = mix(color, uFogColor, FOG_AMOUNT);
+#endif
+    fragColor = vec4(color, base.a);
 }
 )";
 
@@ -229,7 +280,7 @@ uniform vec3 uForward;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
-uniform float uRotation;  // radians about the vertical axis
+uniform vec2 uRotation;  // cosine and sine of the turn about the vertical axis
 uniform float uClouds;
 uniform vec3 uSunDirection;  // towards the sun
 uniform vec3 uSunColor;
@@ -250,9 +301,10 @@ float noise(vec2 p) {
 
 void main() {
     vec3 d = normalize(uForward + uRight * vNdc.x + uUp * vNdc.y);
-    float c = cos(uRotation), s = sin(uRotation);
-    vec3 r = vec3(c * d.x - s * d.z, d.y, s * d.x + c * d.z);
-    vec3 color = d.y >= 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.6)) : mix(uHorizon, uBottom, pow(-d.y, 0.4));
+    vec3 r = vec3(uRotation.x * d.x - uRotation.y * d.z, d.y, uRotation.y * d.x + uRotation.x * d.z);
+    // Powers are dear per pixel: one serves both the sky above the horizon and the ground below.
+    bool above = d.y >= 0.0;
+    vec3 color = mix(uHorizon, above ? uTop : uBottom, pow(abs(d.y), above ? 0.6 : 0.4));
     if (uClouds > 0.0 && r.y > 0.0) {
         vec2 p = r.xz / (r.y + 0.15) * 1.4;
         float n = noise(p) * 0.55 + noise(p * 2.3 + 7.0) * 0.3 + noise(p * 5.1 + 3.0) * 0.15;
@@ -260,7 +312,8 @@ void main() {
         color = mix(color, vec3(1.0, 1.0, 1.0) * 0.95, cloud);
     }
     float sun = max(dot(d, uSunDirection), 0.0);
-    color += uSunColor * (pow(sun, 900.0) * 2.0 + pow(sun, 12.0) * 0.15);
+    float sun4 = sun * sun * sun * sun;
+    color += uSunColor * (pow(sun, 900.0) * 2.0 + sun4 * sun4 * sun4 * 0.15);
     fragColor = vec4(color, 1.0);
 }
 )";
@@ -310,7 +363,8 @@ void main() {
 }
 )";
 
-// The canvas: positions in canvas units, scaled to pixels by the canvas scale.
+// The canvas: positions in canvas units, scaled to pixels by the canvas scale. Variants: PLAIN
+// quads are one colour and fetch no texel; RADIAL quads cut a pie out of their picture.
 inline constexpr const char* kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -318,36 +372,52 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aLocal;
 layout(location = 4) in vec4 aFill;  // radial: 1, amount, origin angle, direction; else 0
 uniform vec2 uCanvasToNdc;
+flat out vec4 vColor;  // a quad is one colour: nothing to interpolate
+#ifndef PLAIN
 out vec2 vUv;
-out vec4 vColor;
+#endif
+#ifdef RADIAL
 out vec2 vLocal;
 flat out vec4 vFill;
+#endif
 void main() {
-    vUv = aUv;
     vColor = aColor;
+#ifndef PLAIN
+    vUv = aUv;
+#endif
+#ifdef RADIAL
     vLocal = aLocal;
     vFill = aFill;
+#endif
     gl_Position = vec4(aPosition * uCanvasToNdc - 1.0, 0.0, 1.0);
 }
 )";
 
 inline constexpr const char* kUiFragment = R"(#version 300 es
 precision mediump float;
+flat in vec4 vColor;
+#ifndef PLAIN
 in vec2 vUv;
-in vec4 vColor;
+uniform sampler2D uTexture;
+#endif
+#ifdef RADIAL
 in vec2 vLocal;
 flat in vec4 vFill;
-uniform sampler2D uTexture;
+#endif
 out vec4 fragColor;
 void main() {
-    if (vFill.x > 0.5) {
-        // Angle from the origin side, growing in the fill direction, as a fraction of a turn.
-        vec2 d = vLocal - 0.5;
-        float a = (atan(d.x, d.y) - vFill.z) * vFill.w;
-        float t = fract(a / 6.2831853 + 1.0);
-        if (t > vFill.y) discard;
-    }
+#ifdef RADIAL
+    // Angle from the origin side, growing in the fill direction, as a fraction of a turn.
+    vec2 d = vLocal - 0.5;
+    float a = (atan(d.x, d.y) - vFill.z) * vFill.w;
+    float t = fract(a / 6.2831853 + 1.0);
+    if (t > vFill.y) discard;
+#endif
+#ifdef PLAIN
+    fragColor = vColor;
+#else
     fragColor = texture(uTexture, vUv) * vColor;
+#endif
 }
 )";
 

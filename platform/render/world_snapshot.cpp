@@ -11,13 +11,14 @@
 #include "platform/fx/mesh_renderer.h"
 #include "platform/fx/particle_system.h"
 #include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
 
 namespace mb {
 
 namespace {
 
 // What the walk does with a component, decided once per class.
-enum class Kind : uint8_t { Other, Mesh, SkinnedMesh, Light, Particles, Line, Camera };
+enum class Kind : uint8_t { Other, Mesh, SkinnedMesh, Light, Particles, Line, Camera, Canvas };
 
 Color tinted(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -59,6 +60,7 @@ Kind WorldGatherer::Impl::kindOf(const Component& c) {
     else if (cls.isA(classInfoOf<ParticleSystem>())) k = Kind::Particles;
     else if (cls.isA(classInfoOf<LineRenderer>())) k = Kind::Line;
     else if (cls.isA(classInfoOf<render::Camera>())) k = Kind::Camera;
+    else if (cls.isA(classInfoOf<ui::Canvas>())) k = Kind::Canvas;
     kinds.emplace(&cls, k);
     return k;
 }
@@ -165,6 +167,7 @@ void WorldGatherer::Impl::walk(GameObject& o, const Mat4& parentWorld, WorldSnap
             case Kind::Particles: addParticles(static_cast<ParticleSystem&>(c), out); break;
             case Kind::Line: addLine(static_cast<LineRenderer&>(c), out); break;
             case Kind::Camera: cameras.emplace_back(static_cast<render::Camera*>(&c), cameras.size()); break;
+            case Kind::Canvas: out.canvases.push_back(static_cast<ui::Canvas*>(&c)); break;
             case Kind::Other: break;
         }
     }
@@ -185,6 +188,7 @@ void WorldGatherer::gather(WorldSnapshot& out) {
     out.particleRuns.clear();
     out.lines.clear();
     out.cameras.clear();
+    out.canvases.clear();
     out.mainCameraObject = nullptr;
     out.hasSun = false;
     out.lightCount = out.particleSystems = out.lineRenderers = 0;

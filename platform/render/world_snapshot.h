@@ -16,6 +16,9 @@ class GameObject;
 namespace render {
 class Camera;
 }
+namespace ui {
+class Canvas;
+}
 
 // A material as the renderer draws it; textures by number (textureNames()[n - 1], 0: none).
 struct SurfaceLook {
@@ -74,6 +77,8 @@ struct WorldSnapshot {
     // Enabled cameras, lowest depth first (hierarchy order among equals).
     std::vector<const render::Camera*> cameras;
     GameObject* mainCameraObject = nullptr;  // the first active object tagged "MainCamera"
+    // Active, enabled canvases in hierarchy order: the walk meets them anyway.
+    std::vector<ui::Canvas*> canvases;
     Sky sky;
     int lightCount = 0, particleSystems = 0, lineRenderers = 0;
 };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -155,6 +156,37 @@ TEST_F(RenderTest, MaterialPropertiesChangeTheLook) {
     EXPECT_NEAR(flashed.g, 0.7f, 0.05f) << "_DamageColor adds its colour times its alpha";
 }
 
+// Untextured boxes are drawn from their 8 corners with each face lit by one of them; textured
+// ones from 24 face vertices. Turned both ways, each of the six faces must come out the same.
+TEST_F(RenderTest, UntexturedBoxesLightEveryFaceAsTexturedOnesDo) {
+    Image white;
+    white.width = white.height = 1;
+    white.rgba = {255, 255, 255, 255};
+    TextureHandle texture = renderer_->createTexture(white);
+    renderer_->setDirectionalLight({0.3f, -0.8f, 0.5f}, Color::white(), 1);
+    for (Vec3 turn : {Vec3{30, 40, 0}, Vec3{-35, 220, 10}}) {
+        Image images[2];
+        for (bool textured : {false, true}) {
+            DrawMaterial m;
+            m.color = {0.8f, 0.6f, 0.4f, 1};
+            if (textured) m.texture = texture;
+            begin();
+            renderer_->drawMesh(renderer_->primitive(Primitive::Box), Vec3::zero(), Quat::euler(turn), {2, 2, 2}, m);
+            images[textured] = end();
+        }
+        int differing = 0, box = 0;
+        for (int y = 0; y < images[0].height; ++y)
+            for (int x = 0; x < images[0].width; ++x) {
+                Color a = at(images[0], x, y), b = at(images[1], x, y);
+                box += isBackground(b) ? 0 : 1;
+                differing += std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.03f ? 1 : 0;
+            }
+        EXPECT_GT(box, 5000);
+        EXPECT_LT(differing, 50) << "turned " << turn.x << " " << turn.y;
+    }
+    renderer_->destroyTexture(texture);
+}
+
 TEST_F(RenderTest, InstancesOfOneMeshShareADrawCall) {
     MeshHandle box = renderer_->primitive(Primitive::Box);
     MeshHandle sphere = renderer_->primitive(Primitive::Sphere);
@@ -258,7 +290,91 @@ TEST_F(RenderTest, CanvasCornersMeetTheWindowCorners) {
     // The half-filled image covers its left half only.
     EXPECT_GT(at(img, img.width / 2 - 5, img.height / 2).b, 0.9f);
     EXPECT_LT(at(img, img.width / 2 + 5, img.height / 2).b, 0.1f);
-    EXPECT_EQ(renderer_->stats().drawCalls, 2) << "rectangles share the font's texture; the image has its own";
+    EXPECT_EQ(renderer_->stats().drawCalls, 1) << "plain rectangles and plain images share one call";
+}
+
+// A quarter from the top, clockwise: the top-right quarter of the picture, nothing else.
+TEST_F(RenderTest, RadialFillsShowTheSweptPartOnly) {
+    const Rect rect{660, 240, 600, 600};
+    renderer_->beginFrame(window_->drawableWidth(), window_->drawableHeight());
+    renderer_->drawRect({0, 0, 300, 300}, Color{0, 1, 0, 1});  // a plain quad before it, in another call
+    renderer_->drawImage(rect, renderer_->builtin(BuiltinTexture::White), {1, 0, 1, 1},
+                         {FillMethod::Radial360, 0.25f, 2, true});
+    renderer_->endFrame();
+    Image img = renderer_->readPixels();
+    window_->swap();
+    Vec2 middle = renderer_->canvas().toPixels(rect.centre());
+    int d = int(renderer_->canvas().scale * rect.width / 4);
+    auto magenta = [&](int dx, int dy) {
+        Color c = at(img, int(middle.x) + dx, int(middle.y) + dy);
+        return c.r > 0.9f && c.b > 0.9f && c.g < 0.1f;
+    };
+    EXPECT_TRUE(magenta(d, -d)) << "top right";
+    EXPECT_FALSE(magenta(-d, -d)) << "top left";
+    EXPECT_FALSE(magenta(d, d)) << "bottom right";
+    EXPECT_FALSE(magenta(-d, d)) << "bottom left";
+    EXPECT_GT(at(img, 2, img.height - 3).g, 0.9f);
+    EXPECT_EQ(renderer_->stats().drawCalls, 2);
+}
+
+// Boxes wholly behind a big solid box are not drawn at all; boxes past its edge, even partly,
+// are, and show.
+TEST_F(RenderTest, MeshesBehindABigBoxAreLeftOut) {
+    MeshHandle box = renderer_->primitive(Primitive::Box);
+    const Color green{0, 1, 0, 1}, yellow{1, 1, 0, 1};
+    auto pixelsOf = [&](const Image& img, Color want) {
+        return countIf(img, 0, 0, img.width, img.height, [&](Color c) {
+            return std::fabs(c.r - want.r) < 0.1f && std::fabs(c.g - want.g) < 0.1f && c.b < 0.1f;
+        });
+    };
+    for (bool orthographic : {false, true}) {
+        Camera c = camera();  // 5 in front of the wall, looking at it
+        c.orthographic = orthographic;
+        c.orthographicSize = 4;
+        begin(c);
+        renderer_->drawMesh(box, Vec3::zero(), Quat::identity(), {4, 4, 1}, unlit({0, 0, 1, 1}));
+        for (float x : {-1.0f, 0.0f, 1.0f})
+            renderer_->drawMesh(box, Vec3{x, 0, 5}, Quat::identity(), Vec3::one(), unlit(Color::red()));
+        // Off to the side, and astride the wall's top edge as the camera sees it.
+        renderer_->drawMesh(box, Vec3{orthographic ? 4.5f : 7.0f, 0, 5}, Quat::identity(), Vec3::one(), unlit(green));
+        renderer_->drawMesh(box, Vec3{0, orthographic ? 2.0f : 4.44f, 5}, Quat::identity(), Vec3::one(), unlit(yellow));
+        Image img = end();
+        const char* view = orthographic ? "orthographic" : "perspective";
+        EXPECT_EQ(renderer_->stats().meshesHidden, 3) << view;
+        EXPECT_EQ(renderer_->stats().meshesDrawn, 3) << view;
+        EXPECT_GT(pixelsOf(img, green), 100) << view;
+        EXPECT_GT(pixelsOf(img, yellow), 30) << view;
+    }
+}
+
+// Only a solid box wholly past the near plane hides anything: not one seen through, burning
+// away, around the camera, or cut open by the near plane.
+TEST_F(RenderTest, SeeThroughBurningOrCutBoxesHideNothing) {
+    DrawMaterial glass = unlit({0, 0, 1, 1}), burning = unlit({0, 0, 1, 1});
+    glass.visibility = 0.5f;
+    burning.burnLevel = 0.3f;
+    struct Case {
+        const char* what;
+        Vec3 position, scale;
+        DrawMaterial material;
+        bool redInTheMiddle;
+    } cases[] = {
+        {"see-through", Vec3::zero(), {4, 4, 1}, glass, true},
+        {"burning away", Vec3::zero(), {4, 4, 1}, burning, false},
+        {"around the camera", {0, 0, -5}, {4, 4, 4}, unlit({0, 0, 1, 1}), true},
+        {"its near face closer than the near plane", {0, 0, -4.3f}, {4, 4, 1}, unlit({0, 0, 1, 1}), true},
+    };
+    for (const Case& k : cases) {
+        begin();
+        renderer_->drawMesh(renderer_->primitive(Primitive::Box), k.position, Quat::identity(), k.scale, k.material);
+        renderer_->drawMesh(renderer_->primitive(Primitive::Box), Vec3{0, 0, 5}, Quat::identity(), Vec3::one(),
+                            unlit(Color::red()));
+        Image img = end();
+        EXPECT_EQ(renderer_->stats().meshesHidden, 0) << k.what;
+        if (k.redInTheMiddle) {
+            EXPECT_GT(centre(img).r, 0.4f) << k.what;
+        }
+    }
 }
 
 // A 64-texel picture with a 24-texel red frame around blue, stretched over 1200×600 units.
