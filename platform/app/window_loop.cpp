@@ -46,7 +46,12 @@ void forEachKeyName(F&& f) {
     for (const char* k : kKeyNames) f(std::string(k));
     for (char c = 'a'; c <= 'z'; ++c) f(std::string(1, c));
     for (char c = '0'; c <= '9'; ++c) f(std::string(1, c));
-    for (int i = 1; i <= 12; ++i) f("f" + std::to_string(i));
+    for (int i = 1; i <= 12; ++i) {
+        // Built in place: g++ 12 warns falsely about "f" + std::to_string(i) in optimised builds.
+        std::string name = std::to_string(i);
+        name.insert(name.begin(), 'f');
+        f(name);
+    }
 }
 
 bool envSet(const char* name) {
