@@ -4,7 +4,8 @@
 // first presented frame of the start-up scene.
 // Without a display it draws with SDL's offscreen driver; under Xvfb
 // (xvfb-run -a -s "-screen 0 1280x720x24") it includes presenting to an X server.
-// Options: --frames N, --level N, --screenshot FILE.PNG
+// Options: --frames N, --level N, --screenshot FILE.PNG, --cold (without Mesa's shader cache:
+// start-up as on a machine's first run, when every shader is compiled)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -64,8 +65,9 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) level = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) screenshot = argv[++i];
+        else if (!std::strcmp(argv[i], "--cold")) setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
         else {
-            std::fprintf(stderr, "usage: bench_render_level [--frames N] [--level N] [--screenshot FILE.PNG]\n");
+            std::fprintf(stderr, "usage: bench_render_level [--frames N] [--level N] [--screenshot FILE.PNG] [--cold]\n");
             return 2;
         }
     }

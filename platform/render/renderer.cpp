@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/render/occlusion.h"
 #include "platform/render/shaders.h"
 
@@ -267,6 +268,8 @@ Image makeDisc(int size, bool soft) {
 struct Renderer::Impl {
     std::string error;
     bool ready = false;
+    // The world's programs (see prepareWorld); a failure is logged once and the world not drawn.
+    bool worldReady = false, worldFailed = false;
     // A software renderer (Mesa's llvmpipe) shades vertices on this thread and rasterises
     // only what has been flushed to its pixel threads: handing it the frame in parts lets
     // both work at once. A tiling GPU would rather have the frame whole.
@@ -357,6 +360,7 @@ struct Renderer::Impl {
 
     void release();
     bool loadFont(int style);
+    bool buildWorldPrograms();
     GLuint glTexture(TextureHandle t) const {
         auto it = textures.find(t.id);
         return it != textures.end() ? it->second.id : textures.at(white.id).id;
@@ -415,6 +419,7 @@ void Renderer::Impl::release() {
     GLuint vaos[] = {emptyVao, lineVao, particleVao, uiVao};
     glDeleteVertexArrays(4, vaos);
     for (GLuint p : {skyProgram.id, particleProgram.id, lineProgram.id}) glDeleteProgram(p);
+    skyProgram.id = particleProgram.id = lineProgram.id = 0;
     for (UiProgram& p : uiPrograms) {
         glDeleteProgram(p.id);
         p.id = 0;
@@ -427,7 +432,7 @@ void Renderer::Impl::release() {
     textures.clear();
     primitives = {};
     uiIndexQuads = 0;
-    ready = false;
+    ready = worldReady = worldFailed = false;
 }
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -443,10 +448,6 @@ bool Renderer::init() {
         r.error = "the renderer needs an open window (no GL context is current)";
         return false;
     }
-    r.skyProgram.id = linkProgram(shaders::kSkyVertex, shaders::kSkyFragment, "sky", r.error);
-    r.particleProgram.id = linkProgram(shaders::kParticleVertex, shaders::kColorFragment, "particle", r.error);
-    r.lineProgram.id = linkProgram(shaders::kLineVertex, shaders::kColorFragment, "line", r.error);
-    if (!r.skyProgram.id || !r.particleProgram.id || !r.lineProgram.id) return false;
     for (int kind = 0; kind < kUiKinds; ++kind) {
         const char* defines = kind == int(UiKind::Plain)    ? "#define PLAIN\n"
                               : kind == int(UiKind::Radial) ? "#define RADIAL\n"
@@ -461,30 +462,6 @@ bool Renderer::init() {
     r.ready = true;
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     r.flushInParts = renderer && std::string_view(renderer).find("llvmpipe") != std::string_view::npos;
-    // All variants now, so that a shader fault shows at start-up rather than as a missing effect.
-    for (int variant = 0; variant < kMeshVariants; ++variant)
-        if (drawnVariant(variant) && !r.meshProgram(variant)) return false;
-
-    auto u = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
-    auto& s = r.skyProgram;
-    s.right = u(s.id, "uRight");
-    s.up = u(s.id, "uUp");
-    s.forward = u(s.id, "uForward");
-    s.top = u(s.id, "uTop");
-    s.horizon = u(s.id, "uHorizon");
-    s.bottom = u(s.id, "uBottom");
-    s.rotation = u(s.id, "uRotation");
-    s.clouds = u(s.id, "uClouds");
-    s.sunDirection = u(s.id, "uSunDirection");
-    s.sunColor = u(s.id, "uSunColor");
-    auto& p = r.particleProgram;
-    p.viewProjection = u(p.id, "uViewProjection");
-    p.right = u(p.id, "uRight");
-    p.up = u(p.id, "uUp");
-    p.texture = u(p.id, "uTexture");
-    r.lineProgram.viewProjection = u(r.lineProgram.id, "uViewProjection");
-    r.lineProgram.texture = u(r.lineProgram.id, "uTexture");
-
     glGenBuffers(1, &r.instanceBuffer);
     glGenVertexArrays(1, &r.emptyVao);
 
@@ -534,6 +511,52 @@ bool Renderer::init() {
     r.softCircle = createTexture(makeDisc(64, true), false);
     // Rectangles are drawn with the regular font's texture, so it is needed from the start.
     if (!r.loadFont(0)) return false;
+    return true;
+}
+
+bool Renderer::prepareWorld() {
+    Impl& r = *impl_;
+    if (r.worldReady) return true;
+    if (!r.ready || r.worldFailed) return false;
+    if (!r.buildWorldPrograms()) {
+        r.worldFailed = true;
+        mb::log("the world cannot be drawn: " + r.error);
+        return false;
+    }
+    r.worldReady = true;
+    return true;
+}
+
+bool Renderer::Impl::buildWorldPrograms() {
+    Impl& r = *this;
+    r.skyProgram.id = linkProgram(shaders::kSkyVertex, shaders::kSkyFragment, "sky", r.error);
+    r.particleProgram.id = linkProgram(shaders::kParticleVertex, shaders::kColorFragment, "particle", r.error);
+    r.lineProgram.id = linkProgram(shaders::kLineVertex, shaders::kColorFragment, "line", r.error);
+    if (!r.skyProgram.id || !r.particleProgram.id || !r.lineProgram.id) return false;
+    // All variants at once, so that a shader fault shows when the first world is drawn rather
+    // than as an effect missing later.
+    for (int variant = 0; variant < kMeshVariants; ++variant)
+        if (drawnVariant(variant) && !r.meshProgram(variant)) return false;
+
+    auto u = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
+    auto& s = r.skyProgram;
+    s.right = u(s.id, "uRight");
+    s.up = u(s.id, "uUp");
+    s.forward = u(s.id, "uForward");
+    s.top = u(s.id, "uTop");
+    s.horizon = u(s.id, "uHorizon");
+    s.bottom = u(s.id, "uBottom");
+    s.rotation = u(s.id, "uRotation");
+    s.clouds = u(s.id, "uClouds");
+    s.sunDirection = u(s.id, "uSunDirection");
+    s.sunColor = u(s.id, "uSunColor");
+    auto& p = r.particleProgram;
+    p.viewProjection = u(p.id, "uViewProjection");
+    p.right = u(p.id, "uRight");
+    p.up = u(p.id, "uUp");
+    p.texture = u(p.id, "uTexture");
+    r.lineProgram.viewProjection = u(r.lineProgram.id, "uViewProjection");
+    r.lineProgram.texture = u(r.lineProgram.id, "uTexture");
     return true;
 }
 
@@ -1118,6 +1141,9 @@ void Renderer::endScene() {
     if (!r.inScene) return;
     r.inScene = false;
     if (!r.ready) return;
+    // A view with nothing in it only clears: it needs none of the world's programs yet.
+    bool anything = !r.items.empty() || !r.lines.empty() || !r.particles.empty() || r.skyQueued;
+    if (anything) prepareWorld();
     const Rect& v = r.camera.viewport;
     bool wholeView = v.x <= 0 && v.y <= 0 && v.x + v.width >= 1 && v.y + v.height >= 1;
     // A full-screen camera that clears to its colour clears the frame too: one pass, not two.
@@ -1131,6 +1157,10 @@ void Renderer::endScene() {
         glClearColor(c.r, c.g, c.b, 1);
         glClear(r.camera.clear == ClearMode::Color ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_DEPTH_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
+    }
+    if (!r.worldReady) {
+        glViewport(0, 0, r.width, r.height);
+        return;
     }
     glActiveTexture(GL_TEXTURE0);
     r.drawOpaqueAndTransparent();

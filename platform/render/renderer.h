@@ -130,6 +130,10 @@ public:
 
     // Needs the window's GL context current. On failure error() says why.
     bool init();
+    // Builds the programs a 3D view needs. They take long to build on a software renderer whose
+    // shader cache is cold, and the first screen is a canvas: the window calls this after its
+    // first frame, and the first view drawn calls it if nothing has yet. On failure error() says why.
+    bool prepareWorld();
     const std::string& error() const;
 
     // Primitive meshes are made on first use and kept.

@@ -70,7 +70,6 @@ struct SceneRenderer::Impl {
     TextureHandle texture(int number);
     TextureHandle spriteTexture(const ui::Sprite& sprite);
     DrawMaterial materialOf(const SurfaceLook& look);
-    void drawPlaceholder(const Camera& view);
     void drawElement(GameObject& o, ui::Canvas& canvas, const ::mb::Canvas& screen);
 };
 
@@ -187,15 +186,6 @@ DrawMaterial SceneRenderer::Impl::materialOf(const SurfaceLook& look) {
 // The renderer reads past the end of an empty draw list (a view of nothing but sky, a scene
 // whose meshes are all out of sight): one speck that covers no pixel keeps the list from being
 // empty.
-void SceneRenderer::Impl::drawPlaceholder(const Camera& view) {
-    DrawMaterial clear;
-    clear.color = Color::clear();
-    clear.unlit = clear.transparent = true;
-    float ahead = std::min(view.nearClip * 2 + 0.01f, (view.nearClip + view.farClip) * 0.5f);
-    renderer.drawMesh(renderer.primitive(Primitive::Box), view.position + view.rotation * Vec3::forward() * ahead,
-                      view.rotation, Vec3{1e-5f, 1e-5f, 1e-5f}, clear);
-}
-
 SceneRenderer::SceneRenderer(Renderer& renderer) : impl_(std::make_unique<Impl>(renderer)) {}
 
 SceneRenderer::~SceneRenderer() = default;
@@ -240,7 +230,6 @@ void SceneRenderer::drawWorld() {
         bool drawSky = withSky[v] && w.sky.present;
         if (drawSky) view.background = sky.horizon;
         r.renderer.beginScene(view);
-        r.drawPlaceholder(view);
         // Pixels per world unit at distance 1 along the view: for the size of things on screen.
         float pixelsAtOne = view.orthographic ? 0 : drawableHeight * 0.5f / std::tan(view.fieldOfView * kDeg2Rad * 0.5f);
         Vec3 forward = view.rotation * Vec3::forward();

@@ -104,6 +104,13 @@ TEST_F(RenderTest, OpensAnEs3WindowOnTheRealDisplayDriver) {
     EXPECT_GT(window_->refreshRate(), 0);
 }
 
+// The world's programs are built apart from the window's first frame; every one of them
+// must build, or an effect would go missing only when a level first shows it.
+TEST_F(RenderTest, EveryProgramOfTheWorldBuilds) {
+    EXPECT_TRUE(renderer_->prepareWorld()) << renderer_->error();
+    EXPECT_TRUE(renderer_->prepareWorld()) << "asking again is harmless";
+}
+
 TEST_F(RenderTest, ARedBoxInFrontOfTheCameraIsRedInTheCentre) {
     DrawMaterial red;
     red.color = Color::red();
