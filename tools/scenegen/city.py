@@ -276,7 +276,8 @@ class City:
         basin = part("Basin", "cylinder", "Concrete", (0, 0.4, 0), (10, 0.8, 10))
         box_collider(basin, size=(0.7, 1, 0.7))
         fountain.add(basin)
-        fountain.add(part("Pool", "cylinder", "Water", (0, 0.75, 0), (9, 0.1, 9)))
+        # The water's top a little above the basin's: at the same height the two would flicker.
+        fountain.add(part("Pool", "cylinder", "Water", (0, 0.77, 0), (9, 0.1, 9)))
         fountain.add(part("Column", "cylinder", "Concrete", (0, 1.6, 0), (1.0, 2.4, 1.0)))
         fountain.add(part("Bowl", "sphere", "Concrete", (0, 2.9, 0), (3.0, 0.6, 3.0)))
         block.add(fountain)
