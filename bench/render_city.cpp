@@ -1,10 +1,12 @@
 // A city of 3,000 boxes under a sky with 200 texts on the canvas, at 1280×720: prints the
 // median frame time, the draw calls, and the time from process start to the first frame on
-// screen. Run it under Xvfb (xvfb-run -a -s "-screen 0 1280x720x24") or with
-// SDL_VIDEODRIVER=offscreen. Options: --frames N, --screenshot FILE.PNG
+// screen. Without a display it draws with SDL's offscreen driver; under Xvfb
+// (xvfb-run -a -s "-screen 0 1280x720x24") it includes presenting. Options: --frames N,
+// --screenshot FILE.PNG
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -47,6 +49,10 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) screenshot = argv[++i];
     }
+
+    // Without a display (as in ./benchmark on a machine with none), SDL's offscreen driver.
+    const char* display = std::getenv("DISPLAY");
+    if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
     mb::Window window;
     if (!window.open("morphbot render_city", 1280, 720)) {
