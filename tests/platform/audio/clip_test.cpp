@@ -26,7 +26,7 @@ void putTag(std::vector<std::uint8_t>& out, const char* tag) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
-struct WavSpec {
+struct WavLayout {
     std::uint16_t format = 1;
     std::uint16_t channels = 1;
     std::uint32_t rate = 22050;
@@ -38,7 +38,7 @@ struct WavSpec {
     std::size_t cutFromEnd = 0;
 };
 
-std::vector<std::uint8_t> wav(const WavSpec& form) {
+std::vector<std::uint8_t> wav(const WavLayout& form) {
     std::vector<std::uint8_t> out;
     putTag(out, "RIFF");
     put32(out, 0);  // patched below
@@ -89,7 +89,7 @@ protected:
 };
 
 TEST_F(ClipFiles, ReadsMonoSamplesPastPaddedChunks) {
-    WavSpec form;
+    WavLayout form;
     form.oddChunkFirst = true;
     std::string error;
     auto clip = loadAudioClip(write("beep.wav", wav(form)), error);
@@ -102,7 +102,7 @@ TEST_F(ClipFiles, ReadsMonoSamplesPastPaddedChunks) {
 }
 
 TEST_F(ClipFiles, StereoLengthCountsFramesNotSamples) {
-    WavSpec form;
+    WavLayout form;
     form.channels = 2;
     form.rate = 4;
     form.samples = {1, -1, 2, -2, 3, -3, 4, -4};
@@ -121,22 +121,22 @@ TEST_F(ClipFiles, BadFilesSayWhatIsWrong) {
         const char* message;
     };
     auto with = [](auto change) {
-        WavSpec form;
+        WavLayout form;
         change(form);
         return wav(form);
     };
     const std::vector<Case> cases = {
         {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'}, "not a RIFF/WAVE file"},
         {"short", {'R', 'I', 'F', 'F'}, "not a RIFF/WAVE file"},
-        {"truncated", with([](WavSpec& s) { s.cutFromEnd = 3; }),
+        {"truncated", with([](WavLayout& s) { s.cutFromEnd = 3; }),
          "truncated: the data chunk holds 12 bytes, the file only 9"},
-        {"8-bit", with([](WavSpec& s) { s.bits = 8; }), "8-bit samples (expected 16-bit PCM)"},
-        {"float", with([](WavSpec& s) { s.format = 3; s.bits = 32; }), "format 3 is not PCM"},
-        {"3 channels", with([](WavSpec& s) { s.channels = 3; s.samples.resize(9); }),
+        {"8-bit", with([](WavLayout& s) { s.bits = 8; }), "8-bit samples (expected 16-bit PCM)"},
+        {"float", with([](WavLayout& s) { s.format = 3; s.bits = 32; }), "format 3 is not PCM"},
+        {"3 channels", with([](WavLayout& s) { s.channels = 3; s.samples.resize(9); }),
          "3 channels (expected mono or stereo)"},
-        {"no data", with([](WavSpec& s) { s.withData = false; }), "no data chunk"},
-        {"data first", with([](WavSpec& s) { s.dataFirst = true; }), "data chunk before the fmt chunk"},
-        {"half frame", with([](WavSpec& s) { s.channels = 2; s.samples.resize(5); }),
+        {"no data", with([](WavLayout& s) { s.withData = false; }), "no data chunk"},
+        {"data first", with([](WavLayout& s) { s.dataFirst = true; }), "data chunk before the fmt chunk"},
+        {"half frame", with([](WavLayout& s) { s.channels = 2; s.samples.resize(5); }),
          "data chunk of 10 bytes is not a whole number of frames"},
     };
     for (const Case& c : cases) {
