@@ -116,6 +116,7 @@ struct Touch {
     ColliderId a = 0, b = 0;
     BodyId bodyA = 0, bodyB = 0;
     bool trigger = false;
+    int manifold = 0;  // Bullet's order of the pair's manifolds, which is deterministic
     Vec3 point, normal, relativeVelocity;
 };
 
@@ -657,11 +658,13 @@ struct PhysicsWorld::Impl {
             t.bodyA = a->body;
             t.bodyB = b->body;
             t.relativeVelocity = velocityBefore(*a) - velocityBefore(*b);
+            t.manifold = i;
             out.push_back(t);
         }
-        // Stable, so the first manifold of a pair (in Bullet's deterministic order) speaks for it.
-        std::stable_sort(out.begin(), out.end(),
-                         [](const Touch& x, const Touch& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+        // The first manifold of a pair speaks for it.
+        std::sort(out.begin(), out.end(), [](const Touch& x, const Touch& y) {
+            return x.a != y.a ? x.a < y.a : x.b != y.b ? x.b < y.b : x.manifold < y.manifold;
+        });
         out.erase(std::unique(out.begin(), out.end(),
                               [](const Touch& x, const Touch& y) { return x.a == y.a && x.b == y.b; }),
                   out.end());
@@ -669,6 +672,7 @@ struct PhysicsWorld::Impl {
 
     void updateEvents() {
         std::vector<Touch> now;
+        now.reserve(touching.size() + 16);
         gatherTouching(now);
         // Pairs of removed or disabled colliders end silently.
         auto alive = [&](ColliderId id) {
