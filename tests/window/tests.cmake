@@ -17,7 +17,8 @@ if(window_test_sources)
     set_tests_properties(window_tests PROPERTIES
       ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
   endif()
-  set_tests_properties(window_tests PROPERTIES LABELS window TIMEOUT 180)
+  # One X server at a time: two `xvfb-run -a` started together can pick the same display.
+  set_tests_properties(window_tests PROPERTIES LABELS window TIMEOUT 180 RESOURCE_LOCK xvfb)
 endif()
 
 # Window scripts (*.wscript; *.script files run headless): the game itself, scripted, in a
@@ -35,5 +36,5 @@ foreach(script ${window_scripts})
   endif()
   add_test(NAME window/${name}
     COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_CURRENT_BINARY_DIR} ${run} --script ${script} --data-dir ${dir})
-  set_tests_properties(window/${name} PROPERTIES LABELS window TIMEOUT 180 ENVIRONMENT "${env}")
+  set_tests_properties(window/${name} PROPERTIES LABELS window TIMEOUT 180 ENVIRONMENT "${env}" RESOURCE_LOCK xvfb)
 endforeach()
