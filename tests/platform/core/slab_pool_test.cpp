@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/component.h"
 #include "platform/core/slab_pool.h"
+#include "platform/reflect/class_builder.h"
 
 namespace mb::detail {
 namespace {
@@ -65,6 +67,23 @@ TEST(SlabPool, SizesOfOneClassShareItsBlocks) {
     void* b = pool.take(128);
     EXPECT_EQ(a, b);
     pool.give(b, 128);
+}
+
+// A component aligned beyond a cache line still gets memory aligned as it asks.
+struct alignas(256) WideComponent : Component {
+    MB_CLASS(WideComponent, Component)
+public:
+    float lanes[64] = {};
+};
+MB_REGISTER(WideComponent) {}
+
+TEST(SlabPool, ComponentsAlignedBeyondALineAreAlignedAsTheyAsk) {
+    auto object = std::make_unique<GameObject>("wide");
+    for (int i = 0; i < 4; ++i) {
+        auto* c = object->addComponent<WideComponent>();
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(c) % alignof(WideComponent), 0u);
+    }
+    EXPECT_EQ(object->components().size(), 4u);  // freed with the object, through the heap
 }
 
 }  // namespace
