@@ -9,16 +9,9 @@
 
 namespace mb {
 
-// A class aligned beyond a cache line (none is, today) gets its memory from the heap.
-void* Component::operator new(std::size_t size, std::align_val_t align) {
-    if (std::size_t(align) > detail::SlabPool::blockBytes) return ::operator new(size, align);
-    return detail::componentPool().take(size);
-}
+void* Component::operator new(std::size_t size, std::align_val_t align) { return detail::componentPool().take(size, align); }
 void Component::operator delete(void* component, std::size_t size, std::align_val_t align) noexcept {
-    if (std::size_t(align) > detail::SlabPool::blockBytes)
-        ::operator delete(component, size, align);
-    else
-        detail::componentPool().give(component, size);
+    detail::componentPool().give(component, size, align);
 }
 
 Component::~Component() {

@@ -12,16 +12,9 @@ namespace mb {
 
 GameObject::GameObject(std::string n) : name(std::move(n)) {}
 
-// A class aligned beyond a cache line (none is, today) gets its memory from the heap.
-void* GameObject::operator new(std::size_t size, std::align_val_t align) {
-    if (std::size_t(align) > detail::SlabPool::blockBytes) return ::operator new(size, align);
-    return detail::objectPool().take(size);
-}
+void* GameObject::operator new(std::size_t size, std::align_val_t align) { return detail::objectPool().take(size, align); }
 void GameObject::operator delete(void* object, std::size_t size, std::align_val_t align) noexcept {
-    if (std::size_t(align) > detail::SlabPool::blockBytes)
-        ::operator delete(object, size, align);
-    else
-        detail::objectPool().give(object, size);
+    detail::objectPool().give(object, size, align);
 }
 
 GameObject::~GameObject() {

@@ -53,8 +53,9 @@ char* newSlab() {
 
 }  // namespace
 
-void* SlabPool::take(std::size_t size) {
+void* SlabPool::take(std::size_t size, std::align_val_t align) {
     const std::size_t c = classOf(size);
+    if (std::size_t(align) > blockBytes) return ::operator new(size, align);
     if (!kPooled || c == 0 || c > classes) return ::operator new(size, kLine);
     SizeClass& k = byClass_[c - 1];
     const std::size_t bytes = c * blockBytes;
@@ -74,8 +75,12 @@ void* SlabPool::take(std::size_t size) {
     return block;
 }
 
-void SlabPool::give(void* block, std::size_t size) noexcept {
+void SlabPool::give(void* block, std::size_t size, std::align_val_t align) noexcept {
     if (!block) return;
+    if (std::size_t(align) > blockBytes) {
+        ::operator delete(block, size, align);
+        return;
+    }
     const std::size_t c = classOf(size);
     if (!kPooled || c == 0 || c > classes) {
         ::operator delete(block, size, kLine);

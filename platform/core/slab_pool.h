@@ -6,11 +6,12 @@
 // another, so that objects made together lie together and a frame's walk over them reads
 // memory in order. A class whose blocks have all come back starts again at its first slab:
 // the next scene is laid out in order again. Larger blocks come from the heap. Every block is
-// aligned to a cache line. Main thread only.
+// aligned to a cache line at least. Main thread only.
 //
 // Under AddressSanitizer every block comes from the heap, so that a use after free is caught.
 #include <array>
 #include <cstddef>
+#include <new>
 #include <vector>
 
 namespace mb::detail {
@@ -23,8 +24,10 @@ public:
     SlabPool(const SlabPool&) = delete;
     SlabPool& operator=(const SlabPool&) = delete;
 
-    void* take(std::size_t size);
-    void give(void* block, std::size_t size) noexcept;
+    // A block of `size` bytes aligned to `align`; alignments beyond a cache line come from the
+    // heap. Give it back with the same size and alignment.
+    void* take(std::size_t size, std::align_val_t align = std::align_val_t{blockBytes});
+    void give(void* block, std::size_t size, std::align_val_t align = std::align_val_t{blockBytes}) noexcept;
 
 private:
     struct SizeClass {

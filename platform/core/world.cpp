@@ -390,20 +390,18 @@ int64_t World::objectCount() {
 
 // --- lifecycle ---
 
-namespace {
 // Only started components are listed, so that a frame's calls need not ask.
-void listForCalls(Component& c, int& updateSlot, int& lateUpdateSlot, int& fixedUpdateSlot) {
+void World::listForCalls(Component& c) {
     auto& s = state();
     const ClassInfo& cls = c.classInfo();
-    if (cls.hasUpdate) s.updates.add(&c, updateSlot);
-    if (cls.hasLateUpdate) s.lateUpdates.add(&c, lateUpdateSlot);
-    if (cls.hasFixedUpdate) s.fixedUpdates.add(&c, fixedUpdateSlot);
+    if (cls.hasUpdate) s.updates.add(&c, c.updateSlot_);
+    if (cls.hasLateUpdate) s.lateUpdates.add(&c, c.lateUpdateSlot_);
+    if (cls.hasFixedUpdate) s.fixedUpdates.add(&c, c.fixedUpdateSlot_);
 }
-}  // namespace
 
 void World::componentBecameLive(Component& c) {
     if (c.started_) {
-        listForCalls(c, c.updateSlot_, c.lateUpdateSlot_, c.fixedUpdateSlot_);
+        listForCalls(c);
     } else if (!c.startQueued_) {
         c.startQueued_ = true;
         state().pendingStarts.push_back(&c);
@@ -428,7 +426,7 @@ void World::runStarts() {
             if (c->live_ && !c->started_) {
                 c->started_ = true;
                 c->start();
-                if (c->live_) listForCalls(*c, c->updateSlot_, c->lateUpdateSlot_, c->fixedUpdateSlot_);
+                if (c->live_) listForCalls(*c);
             }
         }
     }

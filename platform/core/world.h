@@ -72,6 +72,7 @@ public:
     static void attachRoot(std::unique_ptr<GameObject> root);
 
 private:
+    static void listForCalls(Component& c);
     static void markInScene(GameObject& o, bool inScene);
     static void destroyObjectNow(GameObject& o);
     static void destroyComponentNow(Component& c);

@@ -509,7 +509,7 @@ bool Renderer::init() {
     r.white = createTexture(pixel);
     r.circle = createTexture(makeDisc(64, false), false);
     r.softCircle = createTexture(makeDisc(64, true), false);
-    // Rectangles are drawn with the regular font's texture, so it is needed from the start.
+    // Nearly every screen has text, the start-up one included: the regular font comes with the renderer.
     if (!r.loadFont(0)) return false;
     return true;
 }

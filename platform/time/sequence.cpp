@@ -1,7 +1,6 @@
 #include "platform/time/sequence.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
