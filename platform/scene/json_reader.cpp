@@ -124,6 +124,17 @@ struct JsonParser {
         }
     }
 
+    // A member's name and its colon; p is at the opening quote.
+    bool key(std::string_view& out) {
+        if (p == end || *p != '"') return false;
+        ++p;
+        if (!string(out)) return false;
+        skipSpace();
+        if (p == end || *p != ':') return false;
+        ++p;
+        return true;
+    }
+
     // p is just past the opening quote.
     bool string(std::string_view& out) {
         const char* start = p;
@@ -312,14 +323,7 @@ struct JsonParser {
                     v.a_ = nullptr;
                 } else {
                     open.push_back({object, scratch.size(), {}});
-                    if (object) {
-                        if (p == end || *p != '"') return false;
-                        ++p;
-                        if (!string(open.back().key)) return false;
-                        skipSpace();
-                        if (p == end || *p != ':') return false;
-                        ++p;
-                    }
+                    if (object && !key(open.back().key)) return false;
                     continue;
                 }
             } else if (c == '"') {
@@ -360,12 +364,7 @@ struct JsonParser {
                     ++p;
                     if (open.back().object) {
                         skipSpace();
-                        if (p == end || *p != '"') return false;
-                        ++p;
-                        if (!string(open.back().key)) return false;
-                        skipSpace();
-                        if (p == end || *p != ':') return false;
-                        ++p;
+                        if (!key(open.back().key)) return false;
                     }
                     break;
                 }
