@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "platform/console/value_path.h"
 #include "platform/core/paths.h"
 #include "platform/core/world_fixture.h"
 #include "platform/math/random.h"
@@ -18,6 +19,16 @@
 namespace mb::animtest {
 
 namespace fs = std::filesystem;
+
+// What the console reads at a path such as ":Animator.state" (a failed read fails the test).
+inline Value readAt(const std::string& text) {
+    ValuePath path;
+    std::string error;
+    EXPECT_TRUE(parseValuePath(text, path, error)) << error;
+    PathValue out;
+    EXPECT_TRUE(readPath(path, {}, out, error)) << text << ": " << error;
+    return out.value;
+}
 
 inline fs::path repoContent() {
     return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "content";

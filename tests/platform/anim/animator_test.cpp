@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/animator.h"
-#include "platform/console/value_path.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/reflect/class_builder.h"
@@ -394,18 +393,10 @@ TEST_F(AnimatorTest, PathsReadParametersAndTheStateByName) {
     Animator* a = animatorWith("Droid", R"({"parameters": [{"name": "active", "type": "bool"}, {"name": "horizontal", "type": "float"}],
         "defaultState": "Inactive", "states": [{"name": "Active"}, {"name": "Inactive"}]})");
     a->setFloat("horizontal", 0.5f);
-    auto read = [](const std::string& text) {
-        ValuePath path;
-        std::string error;
-        EXPECT_TRUE(parseValuePath(text, path, error)) << error;
-        PathValue out;
-        EXPECT_TRUE(readPath(path, {}, out, error)) << text << ": " << error;
-        return out.value;
-    };
-    EXPECT_EQ(read(":Animator.state"), Value("Base Layer.Inactive"));
-    EXPECT_EQ(read(":Animator.params.active"), Value(false));
-    EXPECT_EQ(read(":Animator.params.horizontal"), Value(0.5));
-    EXPECT_EQ(read("#model:Animator.controller"), Value("Droid"));
+    EXPECT_EQ(readAt(":Animator.state"), Value("Base Layer.Inactive"));
+    EXPECT_EQ(readAt(":Animator.params.active"), Value(false));
+    EXPECT_EQ(readAt(":Animator.params.horizontal"), Value(0.5));
+    EXPECT_EQ(readAt("#model:Animator.controller"), Value("Droid"));
 }
 
 // --- what we ship ---

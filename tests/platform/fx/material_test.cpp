@@ -1,7 +1,6 @@
 // Materials: their files, shared materials against per-object instances, and the scene's sky.
 #include <gtest/gtest.h>
 
-#include "platform/console/value_path.h"
 #include "platform/core/world.h"
 #include "platform/fx/material.h"
 #include "platform/fx/mesh_renderer.h"
@@ -121,19 +120,11 @@ TEST_F(MaterialTest, PathsReadRendererMaterialsAndTheirProperties) {
     write("materials/Hull.json", R"({"colors": {"_DamageColor": [1, 0, 0, 0.25]}})");
     MeshRenderer* r = renderer("droid", load("Hull"));
     r->material()->setFloat("_BurnLevel", 0.75f);
-    auto read = [](const std::string& text) {
-        ValuePath path;
-        std::string error;
-        EXPECT_TRUE(parseValuePath(text, path, error)) << error;
-        PathValue out;
-        EXPECT_TRUE(readPath(path, {}, out, error)) << text << ": " << error;
-        return out.value;
-    };
-    EXPECT_EQ(read("#droid:MeshRenderer.material"), Value("Hull"));
-    EXPECT_EQ(read("#droid:MeshRenderer.material.props._BurnLevel"), Value(0.75));
-    EXPECT_EQ(read("#droid:MeshRenderer.material.props._DamageColor.a"), Value(0.25));
-    EXPECT_EQ(read("#droid:MeshRenderer.material.isInstance"), Value(true));
-    EXPECT_EQ(read("#droid:MeshRenderer.materials.length"), Value(1));
+    EXPECT_EQ(readAt("#droid:MeshRenderer.material"), Value("Hull"));
+    EXPECT_EQ(readAt("#droid:MeshRenderer.material.props._BurnLevel"), Value(0.75));
+    EXPECT_EQ(readAt("#droid:MeshRenderer.material.props._DamageColor.a"), Value(0.25));
+    EXPECT_EQ(readAt("#droid:MeshRenderer.material.isInstance"), Value(true));
+    EXPECT_EQ(readAt("#droid:MeshRenderer.materials.length"), Value(1));
 }
 
 TEST_F(MaterialTest, TheScenesSkyIsOneSharedMaterial) {
