@@ -1,7 +1,7 @@
 #include "control/look_at_final_pos.h"
 
 #include "gameplay/global_scripts.h"
-#include "platform/reflect/class_builder.h"
+#include "platform/game.h"
 
 using namespace mb;
 

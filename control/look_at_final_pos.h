@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/component.h"
+#include "platform/game.h"
 
 // Points its object (the guide arrow) at the goal of the road-clearing level being played.
 class LookAtFInalPos : public mb::Component {

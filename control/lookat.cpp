@@ -1,6 +1,6 @@
 #include "control/lookat.h"
 
-#include "platform/reflect/class_builder.h"
+#include "platform/game.h"
 
 void Lookat::update() {
     if (player) gameObject()->lookAt(player->position());

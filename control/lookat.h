@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/component.h"
+#include "platform/game.h"
 
 // Keeps its object turned toward the player.
 class Lookat : public mb::Component {

@@ -1,17 +1,13 @@
 #include "control/scene_controller_script.h"
 
-#include "platform/anim/animator.h"
-#include "platform/core/world.h"
-#include "platform/fx/light.h"
-#include "platform/kits/spline_follower.h"
-#include "platform/reflect/class_builder.h"
+#include "platform/game.h"
 
 using namespace mb;
 
 void SceneControllerScript::awake() {
     // The demonstration is lit by many small lamps.
     Light::pixelLightCount = 20;
-    if (GameObject* camera = World::findWithTag("MainCamera")) cameraPath_ = camera->getComponent<SplineFollower>();
+    cameraPath_ = onMainCamera<SplineFollower>();
 }
 
 void SceneControllerScript::update() {

@@ -1,6 +1,5 @@
 #pragma once
-#include "platform/core/component.h"
-#include "platform/ui/named_enum.h"
+#include "platform/game.h"
 
 namespace mb {
 class SplineFollower;

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/core/component.h"
+#include "platform/game.h"
 
 // The level camera: follows its target at a distance behind and a height above it, with the
 // height and the yaw damped, and always looks at the target. Every camera move of a level

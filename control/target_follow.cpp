@@ -1,7 +1,6 @@
 #include "control/target_follow.h"
 
-#include "platform/reflect/class_builder.h"
-#include "platform/time/clock.h"
+#include "platform/game.h"
 
 using namespace mb;
 

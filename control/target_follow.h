@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/component.h"
+#include "platform/game.h"
 
 // Follows only the z coordinate of its target, smoothly and without overshooting, per physics step.
 class TargetFollow : public mb::Component {

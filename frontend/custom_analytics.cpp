@@ -4,10 +4,7 @@
 #include <exception>
 #include <vector>
 
-#include "platform/core/log.h"
-#include "platform/kits/analytics.h"
-#include "platform/reflect/class_builder.h"
-#include "platform/store/settings_store.h"
+#include "platform/game.h"
 
 using namespace mb;
 

@@ -2,9 +2,7 @@
 
 #include <cctype>
 
-#include "platform/core/log.h"
-#include "platform/reflect/class_builder.h"
-#include "platform/scene/scene_manager.h"
+#include "platform/game.h"
 
 void SceneButton::Open() {
     bool digits = !scene.empty();

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/core/component.h"
+#include "platform/game.h"
 
 // Opens another scene of the build list when its button calls Open: the plain "go to that
 // screen" buttons of the front end.

@@ -1,7 +1,6 @@
 #include "frontend/startup_loader.h"
 
-#include "platform/reflect/class_builder.h"
-#include "platform/scene/scene_manager.h"
+#include "platform/game.h"
 
 void StartupLoader::start() { mb::Scenes::load(1); }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/component.h"
+#include "platform/game.h"
 
 // The start-up scene's one job: open the main menu (build position 1) as soon as it starts.
 class StartupLoader : public mb::Component {

@@ -5,12 +5,7 @@
 
 #include "frontend/zeb666_game_dialogs.h"
 #include "gameplay/global_scripts.h"
-#include "platform/audio/audio_source.h"
-#include "platform/core/log.h"
-#include "platform/core/world.h"
-#include "platform/reflect/class_builder.h"
-#include "platform/time/clock.h"
-#include "platform/ui/text.h"
+#include "platform/game.h"
 
 using namespace mb;
 
@@ -32,8 +27,7 @@ void TimeController::update() {
 
     if (t >= 0 && !isGamePaused) timeToCompleteLevel = t - Time::deltaTime();
     if (timeToCompleteLevel < 0 && !isTimeOver) {
-        if (GameObject* camera = World::findWithTag("MainCamera"))
-            if (auto* dialogs = camera->getComponent<Zeb666GameDialogs>()) dialogs->Dia_TimesUp();
+        if (auto* dialogs = onMainCamera<Zeb666GameDialogs>()) dialogs->Dia_TimesUp();
         isTimeOver = true;
     }
 

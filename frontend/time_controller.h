@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/core/component.h"
+#include "platform/game.h"
 
 namespace mb::ui {
 class Text;

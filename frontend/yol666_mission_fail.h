@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/component.h"
+#include "platform/game.h"
 
 // A trigger volume the player must not enter: the level is failed when the player form does.
 class Yol666MissionFail : public mb::Component {

@@ -6,24 +6,11 @@
 #include "frontend/time_controller.h"
 #include "gameplay/global_scripts.h"
 #include "gameplay/startmission.h"
-#include "platform/audio/audio_source.h"
-#include "platform/audio/clip.h"
-#include "platform/core/log.h"
-#include "platform/core/world.h"
-#include "platform/input/keys.h"
-#include "platform/reflect/class_builder.h"
-#include "platform/render/camera.h"
-#include "platform/scene/scene_manager.h"
-#include "platform/store/settings_store.h"
-#include "platform/time/clock.h"
+#include "platform/game.h"
 
 using namespace mb;
 
 namespace {
-
-void setActive(const Ref<GameObject>& o, bool active) {
-    if (o) o->setActive(active);
-}
 
 std::string levelIndex() { return std::to_string(GlobalScripts::CurrLevelIndex); }
 std::string buildPosition() { return std::to_string(Scenes::activeIndex()); }
@@ -93,8 +80,7 @@ void Zeb666GameDialogs::Btn_Resume() {
     Time::setTimeScale(1);
     startmission::again = false;
     ShowUI();
-    if (GameObject* camera = World::findWithTag("MainCamera"))
-        if (auto* music = camera->getComponent<AudioSource>()) music->play();
+    if (auto* music = onMainCamera<AudioSource>()) music->play();
 }
 
 void Zeb666GameDialogs::Dia_Success() {

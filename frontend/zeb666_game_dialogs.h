@@ -1,8 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/core/component.h"
-#include "platform/time/sequence.h"
+#include "platform/game.h"
 
 namespace mb {
 class AudioClip;

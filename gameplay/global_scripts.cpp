@@ -1,5 +1,5 @@
 #include "gameplay/global_scripts.h"
 
-#include "platform/reflect/class_builder.h"
+#include "platform/game.h"
 
 MB_REGISTER(GlobalScripts) { c.staticField("CurrLevelIndex", &GlobalScripts::CurrLevelIndex); }

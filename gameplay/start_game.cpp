@@ -3,26 +3,11 @@
 #include "control/smooth_follow.h"
 #include "frontend/time_controller.h"
 #include "frontend/zeb666_game_dialogs.h"
-#include "platform/audio/audio_source.h"
-#include "platform/audio/clip.h"
-#include "platform/core/world.h"
-#include "platform/reflect/class_builder.h"
-#include "platform/scene/scene_manager.h"
-#include "platform/ui/text.h"
+#include "platform/game.h"
 
 using namespace mb;
 
 namespace {
-
-template <class T>
-T* onMainCamera() {
-    GameObject* camera = World::findWithTag("MainCamera");
-    return camera ? camera->getComponent<T>() : nullptr;
-}
-
-void setActive(const Ref<GameObject>& o, bool active) {
-    if (o) o->setActive(active);
-}
 
 // A shot writes the follow camera's view directly, without going through CameraSwitch.
 void aim(const Ref<GameObject>& anchor, float distance, float height) {

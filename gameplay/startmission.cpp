@@ -4,11 +4,7 @@
 #include "frontend/time_controller.h"
 #include "frontend/zeb666_game_dialogs.h"
 #include "gameplay/global_scripts.h"
-#include "platform/audio/audio_source.h"
-#include "platform/audio/clip.h"
-#include "platform/core/world.h"
-#include "platform/reflect/class_builder.h"
-#include "platform/ui/text.h"
+#include "platform/game.h"
 
 using namespace mb;
 
@@ -53,14 +49,6 @@ const char* briefingOf(int32_t level) {
         default:
             return nullptr;  // the scene's own text stays
     }
-}
-
-GameObject* mainCamera() { return World::findWithTag("MainCamera"); }
-
-template <class T>
-T* onMainCamera() {
-    GameObject* camera = mainCamera();
-    return camera ? camera->getComponent<T>() : nullptr;
 }
 
 }  // namespace

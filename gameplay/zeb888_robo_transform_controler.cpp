@@ -3,11 +3,7 @@
 #include <string>
 
 #include "gameplay/global_scripts.h"
-#include "platform/audio/audio_source.h"
-#include "platform/audio/clip.h"
-#include "platform/core/log.h"
-#include "platform/reflect/class_builder.h"
-#include "platform/ui/text.h"
+#include "platform/game.h"
 
 using namespace mb;
 

@@ -2,8 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/component.h"
-#include "platform/time/sequence.h"
+#include "platform/game.h"
 
 namespace mb::ui {
 class Text;
