@@ -1,9 +1,13 @@
 // morphbot: the program. Parses the command line, starts the engine and runs the game's frames,
 // headless or in a window, or runs a playtest script.
+#include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "platform/app/application.h"
 #include "platform/app/engine.h"
@@ -11,6 +15,7 @@
 #include "platform/audio/mixer.h"
 #include "platform/console/script_runner.h"
 #include "platform/core/log.h"
+#include "platform/core/paths.h"
 #include "platform/core/world.h"
 #include "platform/reflect/type.h"
 #include "platform/render/window.h"
@@ -30,18 +35,20 @@ struct Options {
     std::string script;
     double dt = 0.016666667;
     long frames = -1;  // stop after this many frames (-1: until the game quits)
-    int level = -1;
+    int level = -1;  // the level's index (the HUD shows one more)
     double volume = 1;
     bool help = false;
+    bool version = false;
 };
 
 constexpr int kLevels = 20;
 
 void usage() {
-    std::puts(
+    std::printf(
+        "morphbot %s\n"
         "usage: morphbot [--headless] [--script FILE|-] [--data-dir DIR] [--content DIR]\n"
         "                [--dt SECONDS] [--seed N] [--frames N] [--level N]\n"
-        "                [--window WxH] [--fullscreen] [--volume V]\n"
+        "                [--window WxH] [--fullscreen] [--volume V] [--version]\n"
         "  --headless       run without a window or audio device\n"
         "  --script FILE    run a playtest script (- reads standard input); with a window\n"
         "                   every frame is drawn and `screenshot FILE` writes it\n"
@@ -53,7 +60,35 @@ void usage() {
         "  --dt SECONDS     frame step of a headless or scripted run (default 0.016666667)\n"
         "  --seed N         seed of every random source (default 1)\n"
         "  --frames N       stop after N frames (in a window: N presented frames)\n"
-        "  --level N        open level N (0 to 19) directly");
+        "  --level N        open level N (1 to 20, as the level shows it) directly\n"
+        "  --version        print the version and exit\n"
+        "\n"
+        "Quit: Exit in the main menu (from a level: pause, then Home), or close the window.\n"
+        "Data (progress, settings, log, screenshots): %s\n"
+        "  (--data-dir DIR, else $XDG_DATA_HOME/morphbot, else ~/.local/share/morphbot)\n",
+        MORPHBOT_VERSION, mb::Paths::defaultData().c_str());
+}
+
+// A whole number from `low` to `high`: "1e9", "12abc" or a negative seed are errors rather than
+// silently truncated or wrapped.
+template <class T>
+bool readInteger(const char* text, T low, T high, T& out, std::string& error) {
+    const char* end = text + std::strlen(text);
+    T v{};
+    auto [at, ec] = std::from_chars(text, end, v);
+    // from_chars refuses a sign for unsigned types, yet "-3" is a number, only out of range.
+    bool negative = text[0] == '-' && text[1] && std::strspn(text + 1, "0123456789") == std::strlen(text + 1);
+    if (ec == std::errc::result_out_of_range || (ec == std::errc() && at == end && (v < low || v > high)) ||
+        (std::is_unsigned_v<T> && negative)) {
+        error = std::string(text) + " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")";
+        return false;
+    }
+    if (ec != std::errc() || at != end) {
+        error = "'" + std::string(text) + "' is not a whole number";
+        return false;
+    }
+    out = v;
+    return true;
 }
 
 bool parse(int argc, char** argv, Options& o, std::string& error) {
@@ -77,7 +112,12 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             }
             return true;
         };
-        double n = 0;
+        auto integer = [&](auto& out, auto low, auto high) {
+            const char* v = value("a whole number");
+            if (!v) return false;
+            if (!readInteger(v, low, high, out, error)) return error = a + ": " + error, false;
+            return true;
+        };
         if (a == "--headless") {
             o.engine.headless = true;
         } else if (a == "--script") {
@@ -96,16 +136,13 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             if (!number("seconds", o.dt)) return false;
             if (o.dt <= 0) return error = "--dt must be more than 0", false;
         } else if (a == "--seed") {
-            if (!number("a number", n)) return false;
-            o.engine.seed = uint64_t(n);
+            if (!integer(o.engine.seed, uint64_t(0), UINT64_MAX)) return false;
         } else if (a == "--frames") {
-            if (!number("a number", n)) return false;
-            o.frames = long(n);
+            if (!integer(o.frames, 0L, LONG_MAX)) return false;
         } else if (a == "--level") {
-            if (!number("a level number", n)) return false;
-            if (n < 0 || n >= kLevels || n != double(int(n)))
-                return error = "--level takes a level number from 0 to " + std::to_string(kLevels - 1), false;
-            o.level = int(n);
+            int shown = 0;
+            if (!integer(shown, 1, kLevels)) return false;
+            o.level = shown - 1;
         } else if (a == "--window") {
             const char* v = value("a size such as 1280x720");
             if (!v) return false;
@@ -118,6 +155,8 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             if (o.volume < 0 || o.volume > 1) return error = "--volume takes a number from 0 to 1", false;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else {
             error = "unknown option " + a + " (see --help)";
             return false;
@@ -147,6 +186,10 @@ int main(int argc, char** argv) {
     }
     if (o.help) {
         usage();
+        return 0;
+    }
+    if (o.version) {
+        std::printf("morphbot %s\n", MORPHBOT_VERSION);
         return 0;
     }
     // The window first: without a display there is nothing to start.

@@ -4,7 +4,7 @@
 // first presented frame of the start-up scene.
 // Without a display it draws with SDL's offscreen driver; under Xvfb
 // (xvfb-run -a -s "-screen 0 1280x720x24") it includes presenting to an X server.
-// Options: --frames N, --level N, --screenshot FILE.PNG, --cold (without Mesa's shader cache:
+// Options: --frames N, --level N (1 to 20, as the level shows it; default 4), --screenshot FILE.PNG, --cold (without Mesa's shader cache:
 // start-up as on a machine's first run, when every shader is compiled)
 #include <algorithm>
 #include <chrono>
@@ -59,7 +59,7 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 300, level = 3;
+    int frames = 300, level = 4;
     std::string screenshot;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     // The level as the level grid opens it: the index first, then the scene.
     const mb::ClassInfo* globals = mb::Registry::find("GlobalScripts");
     const mb::FieldInfo* index = globals ? globals->staticField("CurrLevelIndex") : nullptr;
-    if (index) index->set(nullptr, mb::Value(int64_t(level)), error);
+    if (index) index->set(nullptr, mb::Value(int64_t(level - 1)), error);
     if (!mb::Scenes::load("Wix03GamePlay")) return 1;
     for (int i = 0; i < 30; ++i) {  // past loading and the first frames' one-off work
         window.step(step);

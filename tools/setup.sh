@@ -34,11 +34,12 @@ mb_install_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# mb_configure DIR [CMAKE ARGS...]: configures the repository into DIR with Ninja.
+# mb_configure DIR [CMAKE ARGS...]: configures the repository into DIR (build, build-asan or
+# build-bench) with that folder's preset of CMakePresets.json.
 mb_configure() {
     local dir="$1"
     shift
-    cmake -S "$MB_ROOT" -B "$MB_ROOT/$dir" -G Ninja "$@"
+    cmake -S "$MB_ROOT" --preset "$dir" "$@"
 }
 
 # mb_build DIR [TARGETS...]: builds the given targets (all when none) in DIR.
@@ -55,6 +56,6 @@ mb_build() {
 if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then
     set -euo pipefail
     mb_install_packages
-    mb_configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    mb_configure build
     mb_build build
 fi

@@ -61,6 +61,8 @@ const fs::path& Paths::data() {
     return *s.data;
 }
 
+fs::path Paths::defaultData() { return defaultDataDir(); }
+
 void Paths::setData(const fs::path& dir) {
     PathState& s = state();
     s.data = dir;

@@ -12,6 +12,8 @@ struct Paths {
     // Default: $XDG_DATA_HOME/morphbot, else ~/.local/share/morphbot. Created on first use.
     static const std::filesystem::path& data();
     static void setData(const std::filesystem::path& dir);
+    // Where data() is when no folder was set, without creating it (for --help).
+    static std::filesystem::path defaultData();
     // The folder of the running executable.
     static std::filesystem::path executableDir();
 };

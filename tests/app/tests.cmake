@@ -1,0 +1,7 @@
+# The program's command line: --version, --help, the numbers its options take.
+add_test(NAME app/command_line
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/command_line.sh $<TARGET_FILE:morphbot>
+    ${CMAKE_CURRENT_LIST_DIR}/command_line.cases ${CMAKE_CURRENT_BINARY_DIR}/data/app/command_line
+    ${PROJECT_VERSION}
+  WORKING_DIRECTORY ${CMAKE_CURRENT_LIST_DIR})
+set_tests_properties(app/command_line PROPERTIES LABELS app ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
