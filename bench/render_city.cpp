@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         // Circling the middle of the city at rooftop height, like the level's fly-by.
         float angle = (200 + f * 0.3f) * mb::kDeg2Rad;
         mb::Vec3 centre{20, 0, 115};
-        mb::Camera camera;
+        mb::CameraView camera;
         camera.position = centre + mb::Vec3{std::sin(angle) * 120, 30, -std::cos(angle) * 120};
         camera.rotation = mb::Quat::lookRotation(centre - camera.position);
         camera.fieldOfView = 60;

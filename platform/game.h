@@ -34,7 +34,7 @@
 //   components of the engine and its kits
 //     ui::Text, ui::Button, ui::Slider, ui::Image, ui::Canvas, ui::RectTransform, tweens
 //     Animator, AudioSource, AudioClip, ParticleSystem, Material, MeshRenderer, LineRenderer,
-//     Light, Camera, PhysicsBody, Collider, CharacterController, NavMeshAgent, Physics queries
+//     Light, render::Camera, PhysicsBody, Collider, CharacterController, NavMeshAgent, Physics queries
 //     kits: Joystick, WaypointPath, PathFollower, SplineFollower, Analytics, Links, TovarAds
 #include "platform/anim/animator.h"
 #include "platform/app/application.h"
@@ -65,7 +65,6 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_body.h"
 #include "platform/reflect/class_builder.h"
-#include "platform/render/camera.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/settings_store.h"
 #include "platform/time/clock.h"
@@ -78,6 +77,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/tween.h"
+#include "platform/view/camera.h"
 
 namespace mb {
 

@@ -17,12 +17,12 @@
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
 #include "platform/input/input_state.h"
-#include "platform/render/image.h"
+#include "platform/render/bitmap.h"
 #include "platform/render/renderer.h"
-#include "platform/render/scene_renderer.h"
-#include "platform/render/ui_input.h"
 #include "platform/render/window.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/view/scene_renderer.h"
+#include "platform/view/ui_input.h"
 
 namespace mb {
 
@@ -187,7 +187,7 @@ void GameWindow::Impl::stepOnce(double dt) {
         });
         if (!console.isOpen()) input.setTextInput(false);
     }
-    Camera view;
+    CameraView view;
     if (SceneRenderer::mainView(view)) Engine::setListener(view.position, view.rotation);
     Engine::frame(dt);
     if (consoleOpen) {
@@ -231,7 +231,7 @@ void GameWindow::Impl::afterStep(const InputState& frameInput, const InputState&
 
 void GameWindow::Impl::runNestedFrame(double dt) {
     // Frames the in-game console runs (`frames 60`): drawn, but the window's input waits.
-    Camera view;
+    CameraView view;
     if (SceneRenderer::mainView(view)) Engine::setListener(view.position, view.rotation);
     Engine::frame(dt);
     renderer->beginFrame(window.drawableWidth(), window.drawableHeight());
@@ -277,7 +277,7 @@ void GameWindow::present() {
     while (w.presents.size() > 2 && now - w.presents.front() > std::chrono::milliseconds(500)) w.presents.pop_front();
 }
 
-Image GameWindow::capture() {
+Bitmap GameWindow::capture() {
     if (!impl_->window.isOpen() || !impl_->renderer) return {};
     draw();
     return impl_->renderer->readPixels();
@@ -292,7 +292,7 @@ bool GameWindow::screenshot(const std::filesystem::path& file, std::string& erro
 }
 
 void GameWindow::Impl::drawConsole() {
-    const Canvas& c = renderer->canvas();
+    const CanvasFit& c = renderer->canvas();
     const float size = 26, line = size * 1.3f, margin = 16;
     float height = c.size.y * 0.45f;
     Rect panel{0, c.size.y - height, c.size.x, height};
@@ -314,7 +314,7 @@ void GameWindow::Impl::drawConsole() {
 }
 
 void GameWindow::Impl::drawStats() {
-    const Canvas& c = renderer->canvas();
+    const CanvasFit& c = renderer->canvas();
     char text[128];
     std::snprintf(text, sizeof text, "%.0f fps  %.1f ms  %d draw calls  %d meshes", fps(), frameMs, stats.drawCalls,
                   stats.meshesDrawn);

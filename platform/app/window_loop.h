@@ -11,7 +11,7 @@
 // longer, and without vsync the loop waits for the next step's time. Around every step:
 // SDL's events into the engine's input, the main camera as the listener, Engine::frame, then
 // the window's own handling of that frame's input:
-// - pointers and the keyboard/gamepad stand-ins on the user interface (render/ui_input.h);
+// - pointers and the keyboard/gamepad stand-ins on the user interface (view/ui_input.h);
 // - the window losing focus: the message "OnApplicationFocus" with false to every active
 //   object of the scene, and all sound pauses; focus back: "OnApplicationFocus" with true and
 //   sound resumes (whether the level pauses and stays paused is the game's own decision);
@@ -25,13 +25,12 @@
 
 namespace mb {
 
-// Declared only: this header goes along with the scene's components, whose materials are
-// another type of the same name as the renderer's.
+// Declared only: who runs the window needs none of their headers.
 class Window;
 class Renderer;
 class InGameConsole;
 struct FrameStats;
-struct Image;
+struct Bitmap;
 
 struct WindowSettings {
     int width = 1280, height = 720;
@@ -64,7 +63,7 @@ public:
     void draw();
     void present();
     // Draws the current state and reads it back (rows from the top), without presenting it.
-    Image capture();
+    Bitmap capture();
     // The same written as PNG (the folder is made when missing).
     bool screenshot(const std::filesystem::path& file, std::string& error);
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render/canvas.h"
+#include "platform/math/rect.h"
 
 namespace mb {
 

@@ -29,7 +29,7 @@ Vec3 apply(const Vec3 rows[3], Vec3 v) { return {dot(rows[0], v), dot(rows[1], v
 
 }  // namespace
 
-void OcclusionMap::begin(const Camera& camera, float aspect) {
+void OcclusionMap::begin(const CameraView& camera, float aspect) {
     position_ = camera.position;
     forward_ = camera.rotation * Vec3::forward();
     right_ = camera.rotation * Vec3::right();

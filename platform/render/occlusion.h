@@ -25,7 +25,7 @@ public:
     static constexpr int kColumns = 128, kRows = 72;
 
     // An empty picture for a view of that width / height.
-    void begin(const Camera& camera, float aspect);
+    void begin(const CameraView& camera, float aspect);
     // The unit box centred on the origin (as the box primitive), placed by an affine `world`.
     // False when it adds nothing: cut by the near plane, flat, off screen, or over the budget
     // of work a frame may spend on the picture.

@@ -246,8 +246,8 @@ MeshData cornerBox() {
     return m;
 }
 
-Image makeDisc(int size, bool soft) {
-    Image img;
+Bitmap makeDisc(int size, bool soft) {
+    Bitmap img;
     img.width = img.height = size;
     img.rgba.resize(size_t(size) * size * 4);
     for (int y = 0; y < size; ++y)
@@ -322,12 +322,12 @@ struct Renderer::Impl {
     int width = 1, height = 1;
     bool clearPending = false;  // the frame's clear waits for the first camera, which may do it
     float match = 0.5f;
-    Canvas canvas = Canvas::fit(1920, 1080);
+    CanvasFit canvas = CanvasFit::fit(1920, 1080);
     FrameStats current, last;
 
     // The scene being queued.
     bool inScene = false;
-    Camera camera;
+    CameraView camera;
     Mat4 viewProjection;
     Vec3 cameraRight, cameraUp, cameraForward;
     Plane frustum[6];
@@ -503,7 +503,7 @@ bool Renderer::init() {
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, fill));
     glBindVertexArray(0);
 
-    Image pixel;
+    Bitmap pixel;
     pixel.width = pixel.height = 1;
     pixel.rgba = {255, 255, 255, 255};
     r.white = createTexture(pixel);
@@ -703,7 +703,7 @@ void Renderer::destroyMesh(MeshHandle mesh) {
     r.meshes.erase(it);
 }
 
-TextureHandle Renderer::createTexture(const Image& image, bool repeat) {
+TextureHandle Renderer::createTexture(const Bitmap& image, bool repeat) {
     Impl& r = *impl_;
     if (!r.ready || image.width <= 0 || image.height <= 0) return {};
     // GL's first row is the bottom one: flip, so that uv (0, 0) is the image's lower-left corner.
@@ -727,7 +727,7 @@ TextureHandle Renderer::createTexture(const Image& image, bool repeat) {
 }
 
 TextureHandle Renderer::loadTexture(const std::filesystem::path& file) {
-    Image image;
+    Bitmap image;
     if (!loadImage(file, image, impl_->error)) return {};
     return createTexture(image);
 }
@@ -754,7 +754,7 @@ void Renderer::beginFrame(int drawableWidth, int drawableHeight) {
     Impl& r = *impl_;
     r.width = std::max(drawableWidth, 1);
     r.height = std::max(drawableHeight, 1);
-    r.canvas = Canvas::fit(r.width, r.height, r.match);
+    r.canvas = CanvasFit::fit(r.width, r.height, r.match);
     r.current = {};
     r.pointLights.clear();
     r.ui.clear();
@@ -772,7 +772,7 @@ void Renderer::Impl::applyViewport() const {
     glScissor(x, y, w, h);
 }
 
-void Renderer::beginScene(const Camera& camera) {
+void Renderer::beginScene(const CameraView& camera) {
     Impl& r = *impl_;
     r.inScene = true;
     r.camera = camera;
@@ -1172,7 +1172,7 @@ void Renderer::endScene() {
     glViewport(0, 0, r.width, r.height);
 }
 
-const Canvas& Renderer::canvas() const { return impl_->canvas; }
+const CanvasFit& Renderer::canvas() const { return impl_->canvas; }
 
 void Renderer::setCanvasMatch(float match) { impl_->match = clamp01(match); }
 
@@ -1202,7 +1202,7 @@ void Renderer::drawRect(const Rect& rect, Color color) {
     r.pushQuad(corners, uvs, UiKind::Plain, 0, color, noFill);
 }
 
-void Renderer::drawImage(const Rect& rect, const Sprite& sprite, Color color, const ImageFill& fill,
+void Renderer::drawImage(const Rect& rect, const DrawSprite& sprite, Color color, const ImageFill& fill,
                          float rotationDegrees) {
     Impl& r = *impl_;
     if (!r.ready || color.a <= 0 || rect.width <= 0 || rect.height <= 0) return;
@@ -1350,9 +1350,9 @@ void Renderer::endFrame() {
 
 const FrameStats& Renderer::stats() const { return impl_->last; }
 
-Image Renderer::readPixels() const {
+Bitmap Renderer::readPixels() const {
     const Impl& r = *impl_;
-    Image img;
+    Bitmap img;
     if (!r.ready) return img;
     img.width = r.width;
     img.height = r.height;

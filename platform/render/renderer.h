@@ -25,9 +25,9 @@
 #include <string_view>
 
 #include "platform/math/vec.h"
-#include "platform/render/canvas.h"
+#include "platform/render/bitmap.h"
+#include "platform/render/canvas_fit.h"
 #include "platform/render/font.h"
-#include "platform/render/image.h"
 #include "platform/render/matrix.h"
 #include "platform/render/mesh.h"
 
@@ -47,7 +47,7 @@ struct TextureHandle {
 
 enum class ClearMode { Color, DepthOnly, Nothing };
 
-struct Camera {
+struct CameraView {
     Vec3 position;
     Quat rotation;
     float fieldOfView = 60;  // vertical, degrees
@@ -92,13 +92,13 @@ enum class BuiltinTexture { White, Circle, SoftCircle };
 // A picture for the canvas: a texture or a part of it (uv from its bottom-left corner, 0..1),
 // with borders that keep their size when the image is stretched (9-slice: panels, buttons).
 // Borders are in texels of the texture, and a texel is drawn one canvas unit wide.
-struct Sprite {
+struct DrawSprite {
     TextureHandle texture;
     Rect uv{0, 0, 1, 1};
     float borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;
 
-    Sprite() = default;
-    Sprite(TextureHandle t) : texture(t) {}  // the whole texture, unsliced
+    DrawSprite() = default;
+    DrawSprite(TextureHandle t) : texture(t) {}  // the whole texture, unsliced
     bool sliced() const { return borderLeft > 0 || borderBottom > 0 || borderRight > 0 || borderTop > 0; }
 };
 
@@ -140,7 +140,7 @@ public:
     MeshHandle primitive(Primitive primitive);
     MeshHandle createMesh(const MeshData& mesh);
     void destroyMesh(MeshHandle mesh);
-    TextureHandle createTexture(const Image& image, bool repeat = true);
+    TextureHandle createTexture(const Bitmap& image, bool repeat = true);
     // From a PNG (or JPEG, TGA, BMP) file; none on failure, with error() saying why.
     TextureHandle loadTexture(const std::filesystem::path& file);
     void destroyTexture(TextureHandle texture);
@@ -148,7 +148,7 @@ public:
 
     void beginFrame(int drawableWidth, int drawableHeight);
 
-    void beginScene(const Camera& camera);
+    void beginScene(const CameraView& camera);
     // Sky and ground ambient light; they stay until changed.
     void setAmbient(Color sky, Color ground);
     // `direction` is the way the light shines; stays until changed.
@@ -168,12 +168,12 @@ public:
     void endScene();
 
     // The canvas for this frame's drawable (see canvas.h for the scaling rule).
-    const Canvas& canvas() const;
+    const CanvasFit& canvas() const;
     // 0 follows the window's width, 1 its height (default 0.5). Applies from the next frame.
     void setCanvasMatch(float match);
     void drawRect(const Rect& rect, Color color);
     // A sliced sprite ignores the fill.
-    void drawImage(const Rect& rect, const Sprite& sprite, Color color, const ImageFill& fill = {},
+    void drawImage(const Rect& rect, const DrawSprite& sprite, Color color, const ImageFill& fill = {},
                    float rotationDegrees = 0);
     void drawText(const Rect& rect, std::string_view utf8, float fontSize, Color color,
                   TextAlign align = TextAlign::UpperLeft, FontStyle style = FontStyle::Normal, bool wrap = true);
@@ -184,7 +184,7 @@ public:
     // Figures of the last finished frame.
     const FrameStats& stats() const;
     // The frame drawn so far (call before the window's swap), rows from the top.
-    Image readPixels() const;
+    Bitmap readPixels() const;
 
     struct Impl;
 

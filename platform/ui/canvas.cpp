@@ -9,7 +9,7 @@
 namespace mb::ui {
 
 void Canvas::fitTo(int pixelWidth, int pixelHeight) {
-    screen_ = ::mb::Canvas::fit(pixelWidth, pixelHeight, matchWidthOrHeight, referenceResolution);
+    screen_ = CanvasFit::fit(pixelWidth, pixelHeight, matchWidthOrHeight, referenceResolution);
     fitted_ = true;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 // The root of a user-interface tree. Layouts are made for a reference screen of 1920×1080
-// canvas units; a window fits the canvas to its pixels by the rule in render/canvas.h, so on a
+// canvas units; a window fits the canvas to its pixels by the rule in render/canvas_fit.h, so on a
 // 16:9 window the canvas is exactly the reference and an element anchored at the centre is off
 // screen once it stands more than 960 units (plus half its width) to the side.
 #include <functional>
 
 #include "platform/core/component.h"
 #include "platform/math/vec.h"
-#include "platform/render/canvas.h"
+#include "platform/render/canvas_fit.h"
 
 namespace mb::ui {
 
@@ -30,7 +30,7 @@ public:
     Vec2 fromPixels(Vec2 windowPixel) const { return fitted_ ? screen_.fromPixels(windowPixel) : windowPixel; }
 
 private:
-    ::mb::Canvas screen_;
+    CanvasFit screen_;
     bool fitted_ = false;
 };
 

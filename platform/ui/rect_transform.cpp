@@ -1,6 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
 #include "platform/reflect/class_builder.h"
+#include "platform/render/canvas_fit.h"
 #include "platform/ui/canvas.h"
 
 namespace mb::ui {
@@ -11,13 +12,13 @@ Rect areaOf(const GameObject& o) {
     if (auto* canvas = o.getComponent<Canvas>()) return canvas->rect();
     if (auto* element = o.getComponent<RectTransform>()) return element->rect();
     if (o.parent()) return areaOf(*o.parent());
-    return {0, 0, ::mb::Canvas::kReference.x, ::mb::Canvas::kReference.y};
+    return {0, 0, CanvasFit::kReference.x, CanvasFit::kReference.y};
 }
 }  // namespace
 
 Rect RectTransform::parentRect() const {
     const GameObject* parent = gameObject()->parent();
-    if (!parent) return {0, 0, ::mb::Canvas::kReference.x, ::mb::Canvas::kReference.y};
+    if (!parent) return {0, 0, CanvasFit::kReference.x, CanvasFit::kReference.y};
     return areaOf(*parent);
 }
 

@@ -7,8 +7,8 @@
 // Its size is the span between the anchors plus sizeDelta. With both anchors at the centre,
 // sizeDelta is the size and the anchored position is the offset from the parent's centre.
 #include "platform/core/component.h"
+#include "platform/math/rect.h"
 #include "platform/math/vec.h"
-#include "platform/render/canvas.h"
 
 namespace mb::ui {
 

@@ -66,7 +66,7 @@ TEST_F(CanvasViewTest, ATextIsDrawnInItsColourInsideItsRectOnly) {
     label->fontSize = 120;
     label->color = Color{1, 0.83f, 0.3f, 1};
     label->alignment = TextAlign::MiddleCenter;
-    Image img = window_->capture();
+    Bitmap img = window_->capture();
     Vec2 lo = toWindow({-450, 300}), hi = toWindow({450, 100});
     int inside = countNear(img, int(lo.x), int(lo.y), int(hi.x), int(hi.y), label->color);
     int everywhere = countNear(img, 0, 0, kWidth, kHeight, label->color);
@@ -98,7 +98,7 @@ TEST_F(CanvasViewTest, AJoysticksKnobFollowsTheThumb) {
     image(ring->gameObject(), "Knob", {90, 90}, {}, Color{1, 0, 0, 1});
 
     Vec2 rest = toWindow({-300, 0}), pushed = toWindow({-300 + 120, 0});
-    Image img = window_->capture();
+    Bitmap img = window_->capture();
     EXPECT_TRUE(near(at(img, rest), Color{1, 0, 0, 1}));
     Joystick::hold("playerjoystick", {1, 0});
     img = window_->capture();
@@ -170,7 +170,7 @@ TEST_F(CanvasViewTest, TheConsoleOpensOverTheGameAndKeepsTheKeysFromIt) {
     key(SDL_SCANCODE_W, false);
     window_->step(1.0 / 60);
 
-    Image img = window_->capture();
+    Bitmap img = window_->capture();
     EXPECT_FALSE(near(at(img, {kWidth / 2.0f, 20}), Color{1, 0, 0, 1})) << "the console covers the top";
     EXPECT_TRUE(near(at(img, {kWidth / 2.0f, kHeight - 20.0f}), Color{1, 0, 0, 1})) << "the game shows below";
 
@@ -207,7 +207,7 @@ TEST_F(CanvasViewTest, F12WritesTheFrameIntoTheDataFolder) {
         if (entry.path().extension() == ".png") shots.push_back(entry.path());
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(shots[0].filename().string().rfind("morphbot-", 0), 0u);
-    Image img;
+    Bitmap img;
     std::string error;
     ASSERT_TRUE(loadImage(shots[0], img, error)) << error;
     EXPECT_EQ(img.width, kWidth);

@@ -39,8 +39,8 @@ protected:
         ASSERT_NE(renderer_, nullptr);
     }
 
-    static Camera camera() {
-        Camera c;
+    static CameraView camera() {
+        CameraView c;
         c.position = {0, 0, -5};
         c.background = kBackground;
         return c;
@@ -51,33 +51,33 @@ protected:
         m.unlit = true;
         return m;
     }
-    static void begin(const Camera& c = camera()) {
+    static void begin(const CameraView& c = camera()) {
         renderer_->beginFrame(window_->drawableWidth(), window_->drawableHeight());
         renderer_->beginScene(c);
     }
-    static Image end() {
+    static Bitmap end() {
         renderer_->endScene();
         renderer_->endFrame();
-        Image image = renderer_->readPixels();
+        Bitmap image = renderer_->readPixels();
         window_->swap();
         return image;
     }
     // A small box, in front of the camera, filling the middle of the view.
-    static Image frameWithBox(const DrawMaterial& m, Vec3 scale = {2, 2, 2}) {
+    static Bitmap frameWithBox(const DrawMaterial& m, Vec3 scale = {2, 2, 2}) {
         begin();
         renderer_->drawMesh(renderer_->primitive(Primitive::Box), Vec3::zero(), Quat::identity(), scale, m);
         return end();
     }
-    static Color at(const Image& img, int x, int y) {
+    static Color at(const Bitmap& img, int x, int y) {
         const uint8_t* p = img.pixel(x, y);
         return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
     }
-    static Color centre(const Image& img) { return at(img, img.width / 2, img.height / 2); }
+    static Color centre(const Bitmap& img) { return at(img, img.width / 2, img.height / 2); }
     static bool isBackground(Color c) {
         return std::fabs(c.r - kBackground.r) < 0.02f && std::fabs(c.g - kBackground.g) < 0.02f &&
                std::fabs(c.b - kBackground.b) < 0.02f;
     }
-    static int countIf(const Image& img, int x0, int y0, int x1, int y1, auto predicate) {
+    static int countIf(const Bitmap& img, int x0, int y0, int x1, int y1, auto predicate) {
         int n = 0;
         for (int y = std::max(y0, 0); y < std::min(y1, img.height); ++y)
             for (int x = std::max(x0, 0); x < std::min(x1, img.width); ++x) n += predicate(at(img, x, y)) ? 1 : 0;
@@ -115,7 +115,7 @@ TEST_F(RenderTest, ARedBoxInFrontOfTheCameraIsRedInTheCentre) {
     DrawMaterial red;
     red.color = Color::red();
     renderer_->setDirectionalLight({0, 0, 1}, Color::white(), 1);  // shining along the view
-    Image img = frameWithBox(red);
+    Bitmap img = frameWithBox(red);
     Color c = centre(img);
     EXPECT_GT(c.r, 0.6f);
     EXPECT_LT(c.g, 0.2f);
@@ -131,22 +131,22 @@ TEST_F(RenderTest, SingleSidedPlanesShowOnlyTheirFront) {
         begin();
         Quat turn = Quat::fromToRotation(Vec3::up(), facingCamera ? Vec3::back() : Vec3::forward());
         renderer_->drawMesh(plane, Vec3::zero(), turn, {0.2f, 0.2f, 0.2f}, unlit(Color::white()));
-        Image img = end();
+        Bitmap img = end();
         EXPECT_EQ(isBackground(centre(img)), !facingCamera) << (facingCamera ? "front" : "back");
     }
 }
 
 TEST_F(RenderTest, MaterialPropertiesChangeTheLook) {
-    auto redPixels = [](const Image& img) {
+    auto redPixels = [](const Bitmap& img) {
         return countIf(img, 0, 0, img.width, img.height, [](Color c) { return c.r > 0.5f && c.g < 0.3f; });
     };
-    Image whole = frameWithBox(unlit(Color::red()));
+    Bitmap whole = frameWithBox(unlit(Color::red()));
     int wholeCount = redPixels(whole);
     ASSERT_GT(wholeCount, 1000);
 
     DrawMaterial burning = unlit(Color::red());
     burning.burnLevel = 0.5f;
-    Image burnt = frameWithBox(burning);
+    Bitmap burnt = frameWithBox(burning);
     int burntCount = redPixels(burnt);
     EXPECT_LT(burntCount, wholeCount * 0.9) << "_BurnLevel eats the surface";
     EXPECT_GT(burntCount, wholeCount * 0.05);
@@ -166,13 +166,13 @@ TEST_F(RenderTest, MaterialPropertiesChangeTheLook) {
 // Untextured boxes are drawn from their 8 corners with each face lit by one of them; textured
 // ones from 24 face vertices. Turned both ways, each of the six faces must come out the same.
 TEST_F(RenderTest, UntexturedBoxesLightEveryFaceAsTexturedOnesDo) {
-    Image white;
+    Bitmap white;
     white.width = white.height = 1;
     white.rgba = {255, 255, 255, 255};
     TextureHandle texture = renderer_->createTexture(white);
     renderer_->setDirectionalLight({0.3f, -0.8f, 0.5f}, Color::white(), 1);
     for (Vec3 turn : {Vec3{30, 40, 0}, Vec3{-35, 220, 10}}) {
-        Image images[2];
+        Bitmap images[2];
         for (bool textured : {false, true}) {
             DrawMaterial m;
             m.color = {0.8f, 0.6f, 0.4f, 1};
@@ -228,7 +228,7 @@ TEST_F(RenderTest, SkyFillsWhatNothingCovers) {
     renderer_->drawSkybox(sky);
     renderer_->drawMesh(renderer_->primitive(Primitive::Box), Vec3::zero(), Quat::identity(), {0.5f, 0.5f, 0.5f},
                         unlit(Color::white()));
-    Image img = end();
+    Bitmap img = end();
     Color top = at(img, img.width / 2, 1), middle = at(img, 5, img.height / 2), bottom = at(img, img.width / 2, img.height - 2);
     EXPECT_GT(top.b, top.g) << "bluer towards the top";
     EXPECT_GT(middle.g, 0.8f) << "green at the horizon";
@@ -240,7 +240,7 @@ TEST_F(RenderTest, SkyFillsWhatNothingCovers) {
 TEST_F(RenderTest, LinesAndParticlesShowWhereTheyAre) {
     begin();
     renderer_->drawLine({-3, 0, 0}, {3, 0, 0}, Color{1, 1, 0, 1}, Color{1, 1, 0, 1}, 0.2f, 0.2f);
-    Image withLine = end();
+    Bitmap withLine = end();
     Color c = centre(withLine);
     EXPECT_GT(c.r, 0.9f);
     EXPECT_GT(c.g, 0.9f);
@@ -252,7 +252,7 @@ TEST_F(RenderTest, LinesAndParticlesShowWhereTheyAre) {
     p.size = 1;
     p.color = {0, 1, 1, 1};
     renderer_->drawParticles(std::span(&p, 1), renderer_->builtin(BuiltinTexture::White));
-    Image withParticle = end();
+    Bitmap withParticle = end();
     c = centre(withParticle);
     EXPECT_GT(c.g, 0.9f);
     EXPECT_LT(c.r, 0.05f);
@@ -265,10 +265,10 @@ TEST_F(RenderTest, TextShowsInsideItsRectOnly) {
     renderer_->endScene();
     renderer_->drawText(rect, "Level 11", 80, Color::white(), TextAlign::MiddleCenter, FontStyle::Bold);
     renderer_->endFrame();
-    Image img = renderer_->readPixels();
+    Bitmap img = renderer_->readPixels();
     window_->swap();
 
-    const Canvas& canvas = renderer_->canvas();
+    const CanvasFit& canvas = renderer_->canvas();
     Vec2 topLeft = canvas.toPixels({rect.x, rect.y + rect.height});
     Vec2 bottomRight = canvas.toPixels({rect.x + rect.width, rect.y});
     auto bright = [](Color c) { return c.r > 0.5f && c.g > 0.5f && c.b > 0.5f; };
@@ -287,7 +287,7 @@ TEST_F(RenderTest, CanvasCornersMeetTheWindowCorners) {
     renderer_->drawImage({900, 480, 120, 120}, renderer_->builtin(BuiltinTexture::White), {0, 0, 1, 1},
                          {FillMethod::Horizontal, 0.5f, 0, true});
     renderer_->endFrame();
-    Image img = renderer_->readPixels();
+    Bitmap img = renderer_->readPixels();
     window_->swap();
     Color bottomLeft = at(img, 1, img.height - 2), topRight = at(img, img.width - 2, 1);
     EXPECT_GT(bottomLeft.r, 0.9f);
@@ -308,7 +308,7 @@ TEST_F(RenderTest, RadialFillsShowTheSweptPartOnly) {
     renderer_->drawImage(rect, renderer_->builtin(BuiltinTexture::White), {1, 0, 1, 1},
                          {FillMethod::Radial360, 0.25f, 2, true});
     renderer_->endFrame();
-    Image img = renderer_->readPixels();
+    Bitmap img = renderer_->readPixels();
     window_->swap();
     Vec2 middle = renderer_->canvas().toPixels(rect.centre());
     int d = int(renderer_->canvas().scale * rect.width / 4);
@@ -329,13 +329,13 @@ TEST_F(RenderTest, RadialFillsShowTheSweptPartOnly) {
 TEST_F(RenderTest, MeshesBehindABigBoxAreLeftOut) {
     MeshHandle box = renderer_->primitive(Primitive::Box);
     const Color green{0, 1, 0, 1}, yellow{1, 1, 0, 1};
-    auto pixelsOf = [&](const Image& img, Color want) {
+    auto pixelsOf = [&](const Bitmap& img, Color want) {
         return countIf(img, 0, 0, img.width, img.height, [&](Color c) {
             return std::fabs(c.r - want.r) < 0.1f && std::fabs(c.g - want.g) < 0.1f && c.b < 0.1f;
         });
     };
     for (bool orthographic : {false, true}) {
-        Camera c = camera();  // 5 in front of the wall, looking at it
+        CameraView c = camera();  // 5 in front of the wall, looking at it
         c.orthographic = orthographic;
         c.orthographicSize = 4;
         begin(c);
@@ -345,7 +345,7 @@ TEST_F(RenderTest, MeshesBehindABigBoxAreLeftOut) {
         // Off to the side, and astride the wall's top edge as the camera sees it.
         renderer_->drawMesh(box, Vec3{orthographic ? 4.5f : 7.0f, 0, 5}, Quat::identity(), Vec3::one(), unlit(green));
         renderer_->drawMesh(box, Vec3{0, orthographic ? 2.0f : 4.44f, 5}, Quat::identity(), Vec3::one(), unlit(yellow));
-        Image img = end();
+        Bitmap img = end();
         const char* view = orthographic ? "orthographic" : "perspective";
         EXPECT_EQ(renderer_->stats().meshesHidden, 3) << view;
         EXPECT_EQ(renderer_->stats().meshesDrawn, 3) << view;
@@ -376,7 +376,7 @@ TEST_F(RenderTest, SeeThroughBurningOrCutBoxesHideNothing) {
         renderer_->drawMesh(renderer_->primitive(Primitive::Box), k.position, Quat::identity(), k.scale, k.material);
         renderer_->drawMesh(renderer_->primitive(Primitive::Box), Vec3{0, 0, 5}, Quat::identity(), Vec3::one(),
                             unlit(Color::red()));
-        Image img = end();
+        Bitmap img = end();
         EXPECT_EQ(renderer_->stats().meshesHidden, 0) << k.what;
         if (k.redInTheMiddle) {
             EXPECT_GT(centre(img).r, 0.4f) << k.what;
@@ -386,7 +386,7 @@ TEST_F(RenderTest, SeeThroughBurningOrCutBoxesHideNothing) {
 
 // A 64-texel picture with a 24-texel red frame around blue, stretched over 1200×600 units.
 TEST_F(RenderTest, SlicedImagesKeepTheirBorders) {
-    Image picture;
+    Bitmap picture;
     picture.width = picture.height = 64;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
@@ -396,12 +396,12 @@ TEST_F(RenderTest, SlicedImagesKeepTheirBorders) {
     TextureHandle texture = renderer_->createTexture(picture, false);
     const Rect rect{360, 240, 1200, 600};
     for (bool sliced : {true, false}) {
-        Sprite sprite(texture);
+        DrawSprite sprite(texture);
         if (sliced) sprite.borderLeft = sprite.borderRight = sprite.borderTop = sprite.borderBottom = 24;
         renderer_->beginFrame(window_->drawableWidth(), window_->drawableHeight());
         renderer_->drawImage(rect, sprite, Color::white());
         renderer_->endFrame();
-        Image img = renderer_->readPixels();
+        Bitmap img = renderer_->readPixels();
         window_->swap();
         // 24 units of frame are 8 pixels here; stretched, the frame would be 150 pixels wide.
         Vec2 leftEdge = renderer_->canvas().toPixels({rect.x, rect.centre().y});
@@ -415,12 +415,12 @@ TEST_F(RenderTest, SlicedImagesKeepTheirBorders) {
 }
 
 TEST_F(RenderTest, ScreenshotIsWrittenAndNotBlank) {
-    Image frame = frameWithBox(unlit(Color::red()));
+    Bitmap frame = frameWithBox(unlit(Color::red()));
     std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "morphbot-shots" / "shot.png";
     std::filesystem::remove(file);
     std::string error;
     ASSERT_TRUE(savePng(frame, file, error)) << error;
-    Image back;
+    Bitmap back;
     ASSERT_TRUE(loadImage(file, back, error)) << error;
     ASSERT_EQ(back.width, window_->drawableWidth());
     ASSERT_EQ(back.height, window_->drawableHeight());

@@ -12,7 +12,7 @@
 #include "platform/app/window_loop.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/render/image.h"
+#include "platform/render/bitmap.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/scene/scene_manager.h"
@@ -58,7 +58,7 @@ protected:
     }
 
     // Loads a screen and lets it settle as a player would see it: a second of frames.
-    static Image show(const std::string& scene) {
+    static Bitmap show(const std::string& scene) {
         EXPECT_TRUE(Scenes::load(scene)) << scene;
         for (int i = 0; i < 60; ++i) {
             window_->step(1.0 / 60);
@@ -68,7 +68,7 @@ protected:
         return window_->capture();
     }
 
-    static Color pixel(const Image& img, int x, int y) {
+    static Color pixel(const Bitmap& img, int x, int y) {
         const uint8_t* p = img.pixel(x, y);
         return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
     }
@@ -77,7 +77,7 @@ protected:
     }
 
     // Something was drawn: many colours, no one of them nearly everywhere.
-    static void expectNotBlank(const Image& img, const std::string& scene) {
+    static void expectNotBlank(const Bitmap& img, const std::string& scene) {
         std::map<int, int> counts;
         for (int y = 0; y < img.height; y += 2)
             for (int x = 0; x < img.width; x += 2) {
@@ -92,7 +92,7 @@ protected:
 
     // Each text that is meant to show: active, opaque, large enough, on screen, and with no
     // image drawn over it later. Its colour must be there inside its rectangle.
-    static int expectTextsShow(const Image& img, const std::string& scene) {
+    static int expectTextsShow(const Bitmap& img, const std::string& scene) {
         struct Drawn {
             GameObject* object;
             Rect pixels;  // top-left origin, y down
@@ -146,7 +146,7 @@ TEST_F(ScreensTest, EveryScreenOfTheBuildListIsDrawnWithItsTexts) {
     ASSERT_FALSE(Scenes::buildList().empty());
     for (const std::string& scene : Scenes::buildList()) {
         SCOPED_TRACE(scene);
-        Image img = show(scene);
+        Bitmap img = show(scene);
         ASSERT_EQ(img.width, kWidth);
         // The start-up screen hands over to the menu by itself; check what is shown now.
         const std::string& shown = Scenes::activeName();
@@ -164,7 +164,7 @@ TEST_F(ScreensTest, EveryScreenOfTheBuildListIsDrawnWithItsTexts) {
 }
 
 TEST_F(ScreensTest, TheLevelSceneDrawsItsCityInAFewHundredDrawCallsAtMost) {
-    Image img = show("Wix03GamePlay");
+    Bitmap img = show("Wix03GamePlay");
     const FrameStats& stats = window_->frameStats();
     EXPECT_GT(stats.meshesDrawn, 300) << "the city in view";
     EXPECT_LT(stats.drawCalls, 300);

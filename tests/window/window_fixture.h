@@ -12,10 +12,10 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/kits/joystick.h"
-#include "platform/render/camera.h"
-#include "platform/render/image.h"
+#include "platform/render/bitmap.h"
 #include "platform/render/window.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/view/camera.h"
 
 namespace mb::windowtest {
 
@@ -72,7 +72,7 @@ protected:
         return {kWidth / 2.0f + fromCentre.x / kUnitsPerPixel, kHeight / 2.0f - fromCentre.y / kUnitsPerPixel};
     }
     static Vec2 centre() { return {kWidth / 2.0f, kHeight / 2.0f}; }
-    static Rgb at(const Image& img, Vec2 windowPoint) {
+    static Rgb at(const Bitmap& img, Vec2 windowPoint) {
         const uint8_t* p = img.pixel(int(windowPoint.x), int(windowPoint.y));
         return {p[0], p[1], p[2]};
     }
@@ -80,7 +80,7 @@ protected:
         return std::abs(a.r - int(c.r * 255)) <= tolerance && std::abs(a.g - int(c.g * 255)) <= tolerance &&
                std::abs(a.b - int(c.b * 255)) <= tolerance;
     }
-    static int countNear(const Image& img, int x0, int y0, int x1, int y1, Color c) {
+    static int countNear(const Bitmap& img, int x0, int y0, int x1, int y1, Color c) {
         int n = 0;
         for (int y = std::max(y0, 0); y < std::min(y1, img.height); ++y)
             for (int x = std::max(x0, 0); x < std::min(x1, img.width); ++x) n += near(at(img, {float(x), float(y)}), c);

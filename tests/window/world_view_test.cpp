@@ -24,7 +24,7 @@ protected:
 TEST_F(WorldViewTest, ABoxInFrontOfTheCameraShowsItsColourOverTheCamerasBackground) {
     camera();
     box(Color{1, 0, 0, 1});
-    Image img = window_->capture();
+    Bitmap img = window_->capture();
     ASSERT_EQ(img.width, kWidth);
     EXPECT_TRUE(near(at(img, centre()), Color{1, 0, 0, 1}));
     EXPECT_TRUE(near(at(img, {3, 3}), kBackground));
@@ -44,7 +44,7 @@ TEST_F(WorldViewTest, TheFieldOfViewDecidesHowMuchOfTheViewAnObjectFills) {
     auto* cam = camera()->getComponent<render::Camera>();
     box(Color{0, 1, 0, 1}, {}, {1, 1, 1});
     auto greenWidth = [&] {
-        Image img = window_->capture();
+        Bitmap img = window_->capture();
         return countNear(img, 0, kHeight / 2, kWidth, kHeight / 2 + 1, Color{0, 1, 0, 1});
     };
     cam->fieldOfView = 60;
@@ -61,7 +61,7 @@ TEST_F(WorldViewTest, ASceneWithoutCameraComponentsIsSeenFromItsMainCameraObject
     o->tag = "MainCamera";
     o->setPosition({0, 0, -5});
     box(Color{1, 0, 0, 1});
-    Image img = window_->capture();
+    Bitmap img = window_->capture();
     EXPECT_TRUE(near(at(img, centre()), Color{1, 0, 0, 1}));
 }
 

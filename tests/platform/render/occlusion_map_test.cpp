@@ -9,8 +9,8 @@ namespace {
 // Looking along +z from the origin, 90 degrees high, over a view shaped like the map's cells.
 constexpr float kAspect = float(OcclusionMap::kColumns) / OcclusionMap::kRows;
 
-Camera view(bool orthographic = false) {
-    Camera c;
+CameraView view(bool orthographic = false) {
+    CameraView c;
     c.fieldOfView = 90;
     c.nearClip = 0.3f;
     c.orthographic = orthographic;

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/render/canvas.h"
+#include "platform/render/canvas_fit.h"
 #include "platform/render/font.h"
 
 namespace mb {
@@ -124,7 +124,7 @@ TEST(CanvasScale, FollowsTheReferenceScreen) {
     for (Case c : {Case{1920, 1080, 0.5f, 1, 1920, 1080}, Case{1280, 720, 0.5f, 2.0f / 3, 1920, 1080},
                    Case{3840, 2160, 0.0f, 2, 1920, 1080}, Case{1080, 1080, 0.0f, 0.5625f, 1920, 1920},
                    Case{1080, 1080, 1.0f, 1, 1080, 1080}, Case{3840, 540, 0.5f, 1, 3840, 540}}) {
-        Canvas canvas = Canvas::fit(c.w, c.h, c.match);
+        CanvasFit canvas = CanvasFit::fit(c.w, c.h, c.match);
         EXPECT_NEAR(canvas.scale, c.scale, 1e-4f) << c.w << "x" << c.h << " match " << c.match;
         EXPECT_NEAR(canvas.size.x, c.width, 0.1f);
         EXPECT_NEAR(canvas.size.y, c.height, 0.1f);
@@ -132,7 +132,7 @@ TEST(CanvasScale, FollowsTheReferenceScreen) {
 }
 
 TEST(CanvasScale, MapsReferenceCornersToWindowCorners) {
-    Canvas canvas = Canvas::fit(1280, 720);
+    CanvasFit canvas = CanvasFit::fit(1280, 720);
     EXPECT_EQ(canvas.toPixels({0, 0}), Vec2(0, 720)) << "the canvas's origin is the bottom-left corner";
     EXPECT_EQ(canvas.toPixels({1920, 1080}), Vec2(1280, 0));
     EXPECT_EQ(canvas.toPixels({960, 540}), Vec2(640, 360));

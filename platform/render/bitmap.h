@@ -7,7 +7,7 @@
 
 namespace mb {
 
-struct Image {
+struct Bitmap {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // rows from the top, 4 bytes a pixel
 
@@ -15,8 +15,8 @@ struct Image {
 };
 
 // Writes a PNG; the folder is created if missing. On failure `error` says why.
-bool savePng(const Image& image, const std::filesystem::path& file, std::string& error);
+bool savePng(const Bitmap& image, const std::filesystem::path& file, std::string& error);
 // Reads PNG, JPEG, TGA or BMP into RGBA.
-bool loadImage(const std::filesystem::path& file, Image& image, std::string& error);
+bool loadImage(const std::filesystem::path& file, Bitmap& image, std::string& error);
 
 }  // namespace mb

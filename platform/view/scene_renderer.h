@@ -37,7 +37,7 @@ public:
     static void fitCanvases(int pixelWidth, int pixelHeight);
     // Where the world is seen (and heard) from: the main camera, else the object tagged
     // "MainCamera" with default settings. False when the scene has neither.
-    static bool mainView(Camera& out);
+    static bool mainView(CameraView& out);
 
     struct Impl;
 

@@ -1,4 +1,4 @@
-#include "platform/render/scene_renderer.h"
+#include "platform/view/scene_renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,14 +10,14 @@
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
 #include "platform/kits/joystick.h"
-#include "platform/render/camera.h"
-#include "platform/render/world_snapshot.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
+#include "platform/view/camera.h"
+#include "platform/view/world_snapshot.h"
 
 namespace mb {
 
@@ -70,7 +70,7 @@ struct SceneRenderer::Impl {
     TextureHandle texture(int number);
     TextureHandle spriteTexture(const ui::Sprite& sprite);
     DrawMaterial materialOf(const SurfaceLook& look);
-    void drawElement(GameObject& o, ui::Canvas& canvas, const ::mb::Canvas& screen);
+    void drawElement(GameObject& o, ui::Canvas& canvas, const CanvasFit& screen);
 };
 
 namespace {
@@ -160,7 +160,7 @@ TextureHandle SceneRenderer::Impl::spriteTexture(const ui::Sprite& sprite) {
     }
     auto it = sprites.find(name);
     if (it != sprites.end()) return it->second;
-    Image image;
+    Bitmap image;
     std::string error;
     TextureHandle h;
     // Clamped at the edges: a stretched picture must not bleed its opposite border in.
@@ -201,7 +201,7 @@ void SceneRenderer::drawWorld() {
     else r.renderer.setDirectionalLight(Vec3{0.35f, -1.0f, 0.5f}, Color{1.0f, 0.96f, 0.88f, 1}, 1.0f);
     for (const auto& l : w.pointLights) r.renderer.addPointLight(l.position, l.color, l.range, l.intensity);
 
-    std::vector<Camera> views;
+    std::vector<CameraView> views;
     std::vector<bool> withSky;
     for (const render::Camera* c : w.cameras) {
         views.push_back(c->view());
@@ -226,7 +226,7 @@ void SceneRenderer::drawWorld() {
 
     const float drawableHeight = r.renderer.canvas().pixels.y;
     for (size_t v = 0; v < views.size(); ++v) {
-        Camera& view = views[v];
+        CameraView& view = views[v];
         bool drawSky = withSky[v] && w.sky.present;
         if (drawSky) view.background = sky.horizon;
         r.renderer.beginScene(view);
@@ -263,7 +263,7 @@ void SceneRenderer::fitCanvases(int pixelWidth, int pixelHeight) {
     for (ui::Canvas* c : World::findObjectsOfType<ui::Canvas>(true)) c->fitTo(pixelWidth, pixelHeight);
 }
 
-bool SceneRenderer::mainView(Camera& out) {
+bool SceneRenderer::mainView(CameraView& out) {
     if (render::Camera* main = render::Camera::main()) {
         out = main->view();
         return true;
@@ -309,7 +309,7 @@ Vec2 knobOffset(const GameObject& o, const ui::Canvas& canvas) {
 
 }  // namespace
 
-void SceneRenderer::Impl::drawElement(GameObject& o, ui::Canvas& canvas, const ::mb::Canvas& screen) {
+void SceneRenderer::Impl::drawElement(GameObject& o, ui::Canvas& canvas, const CanvasFit& screen) {
     const auto* element = o.getComponent<ui::RectTransform>();
     if (!element && &o != canvas.gameObject()) return;
     Rect local = element ? element->rect() : canvas.rect();
@@ -329,7 +329,7 @@ void SceneRenderer::Impl::drawElement(GameObject& o, ui::Canvas& canvas, const :
             bool plain = !image->sprite || (image->sprite->builtin() && image->sprite->name() == "White");
             // Plain rectangles share the font's texture, so panels and their texts batch together.
             if (plain && image->fillMethod == FillMethod::None) renderer.drawRect(rect, color);
-            else renderer.drawImage(rect, Sprite(image->sprite ? spriteTexture(*image->sprite) : TextureHandle{}), color,
+            else renderer.drawImage(rect, DrawSprite(image->sprite ? spriteTexture(*image->sprite) : TextureHandle{}), color,
                                     image->fill());
         } else if (auto* text = dynamic_cast<ui::Text*>(c)) {
             renderer.drawText(rect, text->text, text->fontSize * k, text->color, text->alignment, text->fontStyle,
@@ -337,11 +337,11 @@ void SceneRenderer::Impl::drawElement(GameObject& o, ui::Canvas& canvas, const :
         } else if (auto* stick = dynamic_cast<Joystick*>(c); stick && !hasImage) {
             // A stick laid out without pictures still shows where to put the thumb.
             TextureHandle circle = renderer.builtin(BuiltinTexture::Circle);
-            renderer.drawImage(rect, Sprite(circle), Color{1, 1, 1, 0.25f});
+            renderer.drawImage(rect, DrawSprite(circle), Color{1, 1, 1, 0.25f});
             if (o.childCount() == 0) {
                 float size = std::min(rect.width, rect.height) * 0.45f;
                 Vec2 at = rect.centre() + stick->knobPosition() * k;
-                renderer.drawImage({at.x - size / 2, at.y - size / 2, size, size}, Sprite(circle),
+                renderer.drawImage({at.x - size / 2, at.y - size / 2, size, size}, DrawSprite(circle),
                                    Color{1, 1, 1, 0.75f});
             }
         }
@@ -350,7 +350,7 @@ void SceneRenderer::Impl::drawElement(GameObject& o, ui::Canvas& canvas, const :
 
 void SceneRenderer::drawCanvases() {
     Impl& r = *impl_;
-    const ::mb::Canvas& screen = r.renderer.canvas();
+    const CanvasFit& screen = r.renderer.canvas();
     r.uiItems.clear();
     r.tints.clear();
     auto visit = [&](GameObject& o, ui::Canvas& canvas) {

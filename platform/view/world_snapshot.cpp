@@ -1,4 +1,4 @@
-#include "platform/render/world_snapshot.h"
+#include "platform/view/world_snapshot.h"
 
 #include <algorithm>
 #include <memory>
@@ -10,8 +10,8 @@
 #include "platform/fx/material.h"
 #include "platform/fx/mesh_renderer.h"
 #include "platform/fx/particle_system.h"
-#include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
+#include "platform/view/camera.h"
 
 namespace mb {
 

@@ -13,7 +13,7 @@
 #include "platform/ui/named_enum.h"
 
 namespace mb {
-struct Camera;  // the renderer's view (render/renderer.h)
+struct CameraView;  // what the renderer draws from (render/renderer.h)
 }
 
 namespace mb::render {
@@ -36,10 +36,10 @@ public:
 
     // What the renderer draws from: this camera's settings at its object's world pose. The sky
     // is the scene's business; a Skybox camera clears to its background colour.
-    mb::Camera view() const;
+    CameraView view() const;
     // The renderer's defaults at a pose: how a scene without a camera component is seen from
     // its "MainCamera" object.
-    static mb::Camera defaultView(Vec3 position, Quat rotation);
+    static CameraView defaultView(Vec3 position, Quat rotation);
 };
 
 }  // namespace mb::render

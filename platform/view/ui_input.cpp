@@ -1,4 +1,4 @@
-#include "platform/render/ui_input.h"
+#include "platform/view/ui_input.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -9,11 +9,11 @@
 #include "platform/core/world.h"
 #include "platform/input/input_state.h"
 #include "platform/kits/joystick.h"
-#include "platform/render/scene_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/pointer_input.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/view/scene_renderer.h"
 
 namespace mb {
 

@@ -1,8 +1,7 @@
 #pragma once
 // The 3D world of the loaded scene as plain data, gathered once a frame for the scene
-// renderer: what to draw, with which look, lit how and seen from where. Kept apart from the
-// renderer so that the scene's components and the renderer's types never meet in one file
-// (their materials are different things that share a name).
+// renderer: what to draw, with which look, lit how and seen from where. The walk knows the
+// scene's components; the renderer it feeds knows none of them.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/render/camera.h"
+#include "platform/view/camera.h"
 
 #include <algorithm>
 
@@ -17,8 +17,8 @@ Camera* Camera::main() {
     return nullptr;
 }
 
-mb::Camera Camera::view() const {
-    mb::Camera v;
+CameraView Camera::view() const {
+    CameraView v;
     v.position = gameObject()->position();
     v.rotation = gameObject()->rotation();
     v.fieldOfView = fieldOfView;
@@ -37,9 +37,9 @@ mb::Camera Camera::view() const {
     return v;
 }
 
-mb::Camera Camera::defaultView(Vec3 position, Quat rotation) {
+CameraView Camera::defaultView(Vec3 position, Quat rotation) {
     // The renderer's own defaults are a camera component's: 60 degrees, 0.3 to 1000.
-    mb::Camera v;
+    CameraView v;
     v.position = position;
     v.rotation = rotation;
     return v;

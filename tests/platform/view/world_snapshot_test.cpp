@@ -1,5 +1,5 @@
 // What the scene renderer is given to draw, gathered from a scene built by hand (no window).
-#include "platform/render/world_snapshot.h"
+#include "platform/view/world_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "platform/fx/material.h"
 #include "platform/fx/mesh_renderer.h"
 #include "platform/fx/particle_system.h"
-#include "platform/render/camera.h"
+#include "platform/view/camera.h"
 #include "tests/platform/core/world_fixture.h"
 
 namespace mb {

@@ -1,6 +1,6 @@
 // The window's pointers, keys and sticks on the user interface, without a window: the input
 // snapshots are made by injecting into an Input of the test's own.
-#include "platform/render/ui_input.h"
+#include "platform/view/ui_input.h"
 
 #include <filesystem>
 #include <fstream>
@@ -69,7 +69,7 @@ TEST_F(UiInputTest, AClickInTheWindowReachesTheButtonUnderItOnAnyWindowShape) {
                    Case{1000, 1000, 1000, 1000} /* square: the canvas grows taller */}) {
         SCOPED_TRACE(std::to_string(c.windowW) + "x" + std::to_string(c.windowH));
         clicks = 0;
-        ::mb::Canvas fit = ::mb::Canvas::fit(c.drawableW, c.drawableH);
+        CanvasFit fit = CanvasFit::fit(c.drawableW, c.drawableH);
         Vec2 buttonCentre = fit.size * 0.5f + Vec2{600, 300};
         Vec2 pixel = fit.toPixels(buttonCentre);
         Vec2 windowPoint{pixel.x * c.windowW / c.drawableW, pixel.y * c.windowH / c.drawableH};

@@ -1,5 +1,6 @@
 #pragma once
-// The UI canvas: layouts are made for a 1920×1080 reference screen and scaled to the window.
+// How the canvas fits a window: layouts are made for a 1920×1080 reference screen and scaled
+// to the window's pixels.
 //
 // The rule (as a "scale with screen size" canvas does): the scale in pixels per canvas unit is
 //   scale = 2 ^ lerp(log2(pixelWidth / 1920), log2(pixelHeight / 1080), match)
@@ -8,26 +9,19 @@
 // on other shapes it grows in one direction; anchoring to the edges is the layout's job.
 // Canvas units have their origin at the bottom-left corner with y up; window pixels have
 // theirs at the top-left with y down.
+#include "platform/math/rect.h"
 #include "platform/math/vec.h"
 
 namespace mb {
 
-struct Rect {
-    float x = 0, y = 0, width = 0, height = 0;  // x, y: the bottom-left corner
-    constexpr Rect() = default;
-    constexpr Rect(float x_, float y_, float w_, float h_) : x(x_), y(y_), width(w_), height(h_) {}
-    bool contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
-    Vec2 centre() const { return {x + width * 0.5f, y + height * 0.5f}; }
-};
-
-struct Canvas {
+struct CanvasFit {
     static constexpr Vec2 kReference{1920, 1080};
 
     Vec2 pixels{1920, 1080};  // the drawable's size
     float scale = 1;          // pixels per canvas unit
     Vec2 size{1920, 1080};    // the canvas in canvas units
 
-    static Canvas fit(int pixelWidth, int pixelHeight, float match = 0.5f, Vec2 reference = kReference);
+    static CanvasFit fit(int pixelWidth, int pixelHeight, float match = 0.5f, Vec2 reference = kReference);
     // Canvas units to window pixels and back (the y axis flips).
     Vec2 toPixels(Vec2 canvasPoint) const;
     Vec2 fromPixels(Vec2 pixel) const;

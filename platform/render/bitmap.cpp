@@ -1,4 +1,4 @@
-#include "platform/render/image.h"
+#include "platform/render/bitmap.h"
 
 // libstb.so carries the implementations: only the declarations are included here.
 #include <stb_image.h>
@@ -8,7 +8,7 @@
 
 namespace mb {
 
-bool savePng(const Image& image, const std::filesystem::path& file, std::string& error) {
+bool savePng(const Bitmap& image, const std::filesystem::path& file, std::string& error) {
     if (image.width <= 0 || image.height <= 0 || image.rgba.size() != size_t(image.width) * image.height * 4) {
         error = file.string() + ": no picture to write";
         return false;
@@ -22,7 +22,7 @@ bool savePng(const Image& image, const std::filesystem::path& file, std::string&
     return true;
 }
 
-bool loadImage(const std::filesystem::path& file, Image& image, std::string& error) {
+bool loadImage(const std::filesystem::path& file, Bitmap& image, std::string& error) {
     int w = 0, h = 0, channels = 0;
     unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
     if (!data) {

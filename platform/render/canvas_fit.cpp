@@ -1,9 +1,9 @@
-#include "platform/render/canvas.h"
+#include "platform/render/canvas_fit.h"
 
 namespace mb {
 
-Canvas Canvas::fit(int pixelWidth, int pixelHeight, float match, Vec2 reference) {
-    Canvas c;
+CanvasFit CanvasFit::fit(int pixelWidth, int pixelHeight, float match, Vec2 reference) {
+    CanvasFit c;
     c.pixels = {float(std::max(pixelWidth, 1)), float(std::max(pixelHeight, 1))};
     // Blending in log space keeps a 2× wider and 2× lower window at scale 1, where a plain
     // average of the two ratios would grow the UI.
@@ -14,8 +14,8 @@ Canvas Canvas::fit(int pixelWidth, int pixelHeight, float match, Vec2 reference)
     return c;
 }
 
-Vec2 Canvas::toPixels(Vec2 p) const { return {p.x * scale, pixels.y - p.y * scale}; }
+Vec2 CanvasFit::toPixels(Vec2 p) const { return {p.x * scale, pixels.y - p.y * scale}; }
 
-Vec2 Canvas::fromPixels(Vec2 p) const { return {p.x / scale, (pixels.y - p.y) / scale}; }
+Vec2 CanvasFit::fromPixels(Vec2 p) const { return {p.x / scale, (pixels.y - p.y) / scale}; }
 
 }  // namespace mb
