@@ -28,7 +28,9 @@ bool Engine::start(const EngineOptions& options, std::string& error) {
     // Headless runs never touch a sound device; the mixer still keeps exact state.
     Mixer::main().openDevice(!options.headless);
     if (!std::filesystem::is_directory(Paths::content())) {
-        error = "content folder not found: " + Paths::content().string() + " (pass --content DIR)";
+        error = "content folder not found: " + Paths::content().string();
+        error += options.content.empty() ? " (nor ../share/morphbot beside the program; pass --content DIR)"
+                                         : " (pass --content DIR)";
         return false;
     }
     return Scenes::readBuildList(error);

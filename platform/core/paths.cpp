@@ -39,11 +39,21 @@ fs::path defaultDataDir() {
     return homeDir() / ".local" / "share" / "morphbot";
 }
 
+// Beside the program in a build folder; an installed program (PREFIX/bin) finds it in
+// PREFIX/share/morphbot.
+fs::path defaultContentDir() {
+    fs::path exe = Paths::executableDir();
+    std::error_code ec;
+    for (fs::path dir : {exe / "content", exe.parent_path() / "share" / "morphbot"})
+        if (fs::is_directory(dir, ec)) return dir;
+    return exe / "content";
+}
+
 }  // namespace
 
 const fs::path& Paths::content() {
     PathState& s = state();
-    if (!s.content) s.content = executableDir() / "content";
+    if (!s.content) s.content = defaultContentDir();
     return *s.content;
 }
 

@@ -5,7 +5,8 @@
 namespace mb {
 
 struct Paths {
-    // The content folder (scenes, templates, sounds). Default: "content" beside the executable.
+    // The content folder (scenes, templates, sounds). Default: "content" beside the executable,
+    // else ../share/morphbot from it (an installed game).
     static const std::filesystem::path& content();
     static void setContent(const std::filesystem::path& dir);
     // The data folder (settings store, event log, log file, screenshots).
