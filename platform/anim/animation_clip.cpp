@@ -119,11 +119,12 @@ bool parseAnimationClip(const std::string& fileName, const std::string& text, co
     };
     if (!f.parse(text, doc)) return done(false);
     if (!f.object(doc, "", "an animation clip")) return done(false);
-    if (!f.onlyKeys(doc, "", {"about", "length", "loop", "additive", "curves", "events"}, "an animation clip")) return done(false);
+    if (!f.onlyKeys(doc, "", {"about", "length", "loop", "additive", "rootMotion", "curves", "events"}, "an animation clip")) return done(false);
 
     auto clip = std::make_shared<AnimationClip>(name);
     if (doc.contains("loop") && !f.boolean(doc["loop"], "/loop", clip->loop)) return done(false);
     if (doc.contains("additive") && !f.boolean(doc["additive"], "/additive", clip->additive)) return done(false);
+    if (doc.contains("rootMotion") && !f.vec3(doc["rootMotion"], "/rootMotion", clip->rootMotion)) return done(false);
     if (doc.contains("curves")) {
         if (!doc["curves"].is_array()) return done(f.fail("/curves", "expected a list of curves"));
         for (size_t i = 0; i < doc["curves"].size(); ++i) {

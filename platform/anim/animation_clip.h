@@ -14,6 +14,9 @@
 // numbers, so 0 to 360 is one whole turn. "length" defaults to the time of the last key.
 // With "additive": true the values are offsets from the pose the part has in the scene
 // (positions and angles are added, scales multiply), so one walk fits however a model is built.
+// "rootMotion": [x, y, z] is how far the clip carries the animated object itself per second of
+// playback, in the object's own frame (a walk moves its walker on; the faster the state plays,
+// the faster it goes); a clip that does not loop carries it only while it plays.
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +55,7 @@ public:
     float length = 1;  // seconds; never below a millisecond
     bool loop = false;
     bool additive = false;
+    Vec3 rootMotion;  // units per second of playback, in the animated object's own frame
     std::vector<Curve> curves;
     std::vector<Event> events;  // in increasing time
 

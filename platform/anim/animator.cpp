@@ -221,6 +221,16 @@ double Animator::stateSpeed(int state) const {
     return double(s.speed) * factor * double(speed);
 }
 
+Vec3 Animator::rootMotion(int state, double from, double to) const {
+    const auto& s = controller_->states[size_t(state)];
+    if (!s.clip || s.clip->rootMotion == Vec3::zero()) return {};
+    if (!s.loops()) {
+        from = std::min(from, double(s.clip->length));
+        to = std::min(to, double(s.clip->length));
+    }
+    return s.clip->rootMotion * float(to - from);
+}
+
 bool Animator::conditionsHold(const Controller::Transition& t) const {
     for (auto& c : t.conditions) {
         double v = values_[size_t(c.parameter)];
@@ -309,18 +319,23 @@ void Animator::update() {
     double before = current_.elapsed;
     double beforeNormalized = before / states[size_t(current_.state)].length();
     current_.elapsed += dt * stateSpeed(current_.state);
+    Vec3 carried = rootMotion(current_.state, before, current_.elapsed);
     fireEvents(current_, before);
     if (next_.state >= 0) {
         double nextBefore = next_.elapsed;
         next_.elapsed += dt * stateSpeed(next_.state);
         fireEvents(next_, nextBefore);
         fadeTime_ += float(dt * speed);
+        float w = fadeDuration_ > 0 ? clamp01(fadeTime_ / fadeDuration_) : 1.0f;
+        carried = lerp(carried, rootMotion(next_.state, nextBefore, next_.elapsed), w);
         if (fadeTime_ >= fadeDuration_) {
             current_ = next_;
             next_ = {};
             beforeNormalized = current_.elapsed / states[size_t(current_.state)].length();
         }
     }
+
+    if (applyRootMotion && carried != Vec3::zero()) gameObject()->translate(carried, Space::Self);
 
     // 3. transitions (a cross-fade under way is not interrupted)
     if (next_.state < 0) {
@@ -441,6 +456,7 @@ MB_REGISTER(Animator) {
     c.property("controller", &Animator::controller, &Animator::setController);
     c.property("avatar", &Animator::avatar, &Animator::setAvatar);
     c.field("speed", &Animator::speed);
+    c.field("applyRootMotion", &Animator::applyRootMotion);
     c.property("state", &Animator::statePath);
     c.property("normalizedTime", &Animator::normalizedTime);
     c.property("isInTransition", &Animator::isInTransition);

@@ -10,6 +10,9 @@
 // triggers it tested; then the clips are applied to the model. Parts that a state stops
 // animating go back to the pose they had before the animator first moved them.
 //
+// Clips with root motion carry the animated object on (see animation_clip.h), weighted through
+// a cross-fade, while `applyRootMotion` is on.
+//
 // Deactivating the object resets the animator: parameters to their defaults, the default
 // state, parts back to their rest pose.
 //
@@ -32,6 +35,8 @@ class Animator : public Component {
 public:
     // Playback rate of every state (1: as authored).
     float speed = 1;
+    // Clips with root motion move the object itself.
+    bool applyRootMotion = true;
 
     const std::shared_ptr<AnimatorController>& controller() const { return controller_; }
     // A new controller starts from its default state with every parameter at its default.
@@ -107,6 +112,8 @@ private:
     void warnOnce(const std::string& message) const;
     void setValue(int index, double value);
     double stateSpeed(int state) const;
+    // How far the state's clip carries the object between two of its playback times.
+    Vec3 rootMotion(int state, double from, double to) const;
     bool conditionsHold(const AnimatorController::Transition& t) const;
     bool exitTimeReached(const AnimatorController::Transition& t, double previousNormalized) const;
     void take(const AnimatorController::Transition& t);

@@ -17,9 +17,12 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import creature_demo  # noqa: E402
 import level  # noqa: E402
 import materials  # noqa: E402
 import menus  # noqa: E402
+import player_looks  # noqa: E402
+import robots  # noqa: E402
 import templates as templatesmod  # noqa: E402
 from registry import Registry  # noqa: E402
 from scene import AssetShelf, Report, SceneError, Writer, dumps  # noqa: E402
@@ -45,10 +48,25 @@ def build(registry):
     report = Report()
     files = {}
     mats = materials.documents()
+    # Areas with content of their own: their materials, clips and animator controllers.
+    # Areas with content of their own: materials, meshes, clips, avatars, animator controllers.
+    areas = [creature_demo, robots, player_looks]
+    made = {"meshes": {}, "animations": {}, "animations/avatars": {}, "animators": {}}
+    for area in areas:
+        mats.update(materials.documents(getattr(area, "MATERIALS", {}), getattr(area, "SKY", {})))
+        for folder, maker in (("meshes", "meshes"), ("animations", "animations"), ("animations/avatars", "avatars"),
+                              ("animators", "animators")):
+            if hasattr(area, maker):
+                made[folder].update(getattr(area, maker)())
+    for folder, docs in made.items():
+        for name, doc in docs.items():
+            files["%s/%s.json" % (folder, name)] = doc
+    animators = made["animators"]
     for name, doc in mats.items():
         files["materials/%s.json" % name] = doc
     # Assets are checked against the content folder, and against what this run writes.
-    shelf = AssetShelf(CONTENT, {"Material": set(mats)})
+    shelf = AssetShelf(CONTENT, {"Material": set(mats), "AnimatorController": set(animators),
+                                 "Avatar": set(made["animations/avatars"])})
     tpls = templatesmod.all_templates()
     for name, t in sorted(tpls.items()):
         w = Writer(registry, report, "content/templates/%s.json" % name, shelf)
@@ -64,6 +82,7 @@ def build(registry):
     }
     roots, _lv = level.build_level(tpls, CONTENT)
     scenes["Wix03GamePlay"] = (roots, "CitySky")
+    scenes["CreatureDemo"] = creature_demo.build(tpls)
     for name, (roots, sky) in scenes.items():
         w = Writer(registry, report, "content/scenes/%s.json" % name, shelf)
         files["scenes/%s.json" % name] = w.document(roots, sky)

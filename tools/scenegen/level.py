@@ -6,7 +6,9 @@ import math
 import os
 
 import city as citymod
+import decor
 import models
+import player_looks
 import ui
 from city import City, PAVE_TOP, block_centre, road_line
 from look import (audio, body, box_collider, camera, capsule_collider, light, part, particles,
@@ -97,6 +99,7 @@ class Level:
         self.top(c.root)
 
         self.environment()
+        self.top(decor.build())
         self.start_points()
         self.forms()
         self.animrobot()
@@ -156,7 +159,7 @@ class Level:
 
     def forms(self):
         # The robot: the camera anchors ride on it, and it holds the weapon models.
-        robot = self.form("robot", models.robot_parts(), (1.3, 6.75, 2.0),
+        robot = self.form("robot", player_looks.robot_models(), (1.3, 6.75, 2.0),
                           lambda o: capsule_collider(o, radius=1.6, height=7.6, center=(0, 3.8, 0)),
                           mass=90, fly="Roboflycontroler", loop_clip="footstep", active=True)
         robot.comp("Animator", controller=Controller("Robot"))
@@ -202,6 +205,7 @@ class Level:
                           lambda o: box_collider(o, size=(13.4, 3.2, 12.0), center=(0, 1.6, 0)),
                           mass=3000, fly="PlaneControler", loop_clip="jet_loop", active=False)
         self.players = [robot, car, bike, heli, plane]
+        player_looks.dress(robot, car, bike)
 
     def animrobot(self):
         x, z, yaw = START_POINTS[0]

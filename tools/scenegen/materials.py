@@ -79,14 +79,16 @@ SKY = {
 }
 
 
-def documents():
-    """{name: JSON document} of every material."""
+def documents(palette=None, sky=None):
+    """{name: JSON document} of every material (of this palette and sky, by default the city's)."""
+    palette = PALETTE if palette is None else palette
+    sky = SKY if sky is None else sky
     out = {}
-    for name, (shader, color, extra) in sorted(PALETTE.items()):
+    for name, (shader, color, extra) in sorted(palette.items()):
         doc = {"shader": shader, "color": color}
         if extra:
             doc["colors"] = dict(extra)
         out[name] = doc
-    for name, doc in sorted(SKY.items()):
+    for name, doc in sorted(sky.items()):
         out[name] = doc
     return out

@@ -100,6 +100,7 @@ ASSET_FILES = {
     "Material": ("materials", (".json",)),
     "Sprite": ("sprites", (".png",)),
     "AnimatorController": ("animators", (".json",)),
+    "Avatar": ("animations/avatars", (".json",)),
 }
 BUILTIN_ASSETS = {"Sprite": {"White", "Circle", "SoftCircle"}}
 
