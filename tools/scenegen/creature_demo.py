@@ -10,6 +10,7 @@ Layout (world units, +z north): the pen behind the door at z < 0, the yard in fr
 import math
 
 import rig
+import ui
 from look import audio, camera, capsule_collider, light, part
 from scene import Controller, Instance, Obj, Ref
 
@@ -286,6 +287,15 @@ def camera_path():
     return g
 
 
+def caption():
+    c = ui.canvas("Caption")
+    p = ui.panel("TitlePanel", pos=(30, -30), size=(560, 120), anchor="topleft", color=ui.PANEL, raycast=False)
+    p.add(ui.label("Title", "CREATURE DEMO", pos=(0, 20), size=(520, 56), font=42, color=ui.GOLD, bold=True))
+    p.add(ui.label("Subtitle", "Door, dummies and a hungry creature", pos=(0, -30), size=(520, 40), font=28))
+    c.add(p)
+    return c
+
+
 def build(templates):
     roots = []
     path = camera_path()
@@ -302,7 +312,7 @@ def build(templates):
     roots += [sun, yard(), door(), path]
     d1 = dummy("Dummy1", DUMMY1[0], DUMMY1[1], True, templates)
     d2 = dummy("Dummy2", DUMMY2[0], DUMMY2[1], False, templates)
-    roots += [creature([d1, d2]), d1, d2]
+    roots += [creature([d1, d2]), d1, d2, caption()]
     return roots, "DemoSky"
 
 
