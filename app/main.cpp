@@ -48,7 +48,7 @@ void usage() {
         "morphbot %s\n"
         "usage: morphbot [--headless] [--script FILE|-] [--data-dir DIR] [--content DIR]\n"
         "                [--dt SECONDS] [--seed N] [--frames N] [--level N]\n"
-        "                [--window WxH] [--fullscreen] [--volume V] [--version]\n"
+        "                [--window WxH] [--fullscreen] [--volume V] [--verbose] [--version]\n"
         "  --headless       run without a window or audio device\n"
         "  --script FILE    run a playtest script (- reads standard input); with a window\n"
         "                   every frame is drawn and `screenshot FILE` writes it\n"
@@ -61,6 +61,7 @@ void usage() {
         "  --seed N         seed of every random source (default 1)\n"
         "  --frames N       stop after N frames (in a window: N presented frames)\n"
         "  --level N        open level N (1 to 20, as the level shows it) directly\n"
+        "  --verbose        let the sound libraries print their own messages\n"
         "  --version        print the version and exit\n"
         "\n"
         "Quit: Exit in the main menu (from a level: pause, then Home), or close the window.\n"
@@ -157,6 +158,8 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             o.help = true;
         } else if (a == "--version") {
             o.version = true;
+        } else if (a == "--verbose") {
+            o.engine.verbose = true;
         } else {
             error = "unknown option " + a + " (see --help)";
             return false;
@@ -179,6 +182,8 @@ bool chooseLevel(int level, std::string& error) {
 
 int main(int argc, char** argv) {
     Options o;
+    // Advice in messages names the command the user typed (./play passes its own name).
+    if (argc > 0 && argv[0] && *argv[0]) o.window.command = argv[0];
     std::string error;
     if (!parse(argc, argv, o, error)) {
         std::fprintf(stderr, "morphbot: %s\n", error.c_str());

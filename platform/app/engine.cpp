@@ -26,7 +26,7 @@ bool Engine::start(const EngineOptions& options, std::string& error) {
     Prefs::open(Paths::data());
     Random::seed(options.seed);
     // Headless runs never touch a sound device; the mixer still keeps exact state.
-    Mixer::main().openDevice(!options.headless);
+    Mixer::main().openDevice(!options.headless, options.verbose);
     if (!std::filesystem::is_directory(Paths::content())) {
         error = "content folder not found: " + Paths::content().string();
         error += options.content.empty() ? " (nor ../share/morphbot beside the program; pass --content DIR)"

@@ -14,6 +14,7 @@ struct EngineOptions {
     std::filesystem::path data;     // empty: the user's data folder
     uint64_t seed = 1;
     bool headless = true;
+    bool verbose = false;  // the sound libraries' own messages reach standard error
 };
 
 struct Engine {

@@ -80,8 +80,9 @@ std::filesystem::path screenshotPath() {
 
 }  // namespace
 
-std::string noDisplayMessage(const std::string& reason) {
-    return "no display found (" + reason + "). Run headless with: morphbot --headless [--script FILE]";
+std::string noDisplayMessage(const std::string& reason, const std::string& command) {
+    return "no display found (" + reason + "). Run headless with: " + command +
+           " --headless [--script FILE], or give it a virtual display: xvfb-run -a " + command;
 }
 
 struct GameWindow::Impl {
@@ -129,11 +130,11 @@ bool GameWindow::open(const WindowSettings& settings, std::string& error) {
     Impl& w = *impl_;
     // Said here rather than left to SDL, which falls back to drawing nowhere.
     if (!envSet("SDL_VIDEODRIVER") && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
-        error = noDisplayMessage("DISPLAY is not set");
+        error = noDisplayMessage("DISPLAY is not set", settings.command);
         return false;
     }
     if (!w.window.open("morphbot", settings.width, settings.height, settings.fullscreen)) {
-        error = noDisplayMessage(reasonOf(w.window.error()));
+        error = noDisplayMessage(reasonOf(w.window.error()), settings.command);
         return false;
     }
     if (!w.window.warning().empty()) mb::log("window: " + w.window.warning());

@@ -35,6 +35,7 @@ struct Bitmap;
 struct WindowSettings {
     int width = 1280, height = 720;
     bool fullscreen = false;
+    std::string command = "morphbot";  // how the user started the game, for the advice in errors
 };
 
 class GameWindow {
@@ -81,7 +82,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// "no display found (REASON). Run headless with: morphbot --headless [--script FILE]"
-std::string noDisplayMessage(const std::string& reason);
+// "no display found (REASON). Run headless with: COMMAND --headless [--script FILE], or give it a
+// virtual display: xvfb-run -a COMMAND"
+std::string noDisplayMessage(const std::string& reason, const std::string& command);
 
 }  // namespace mb

@@ -3,9 +3,14 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -36,6 +41,33 @@ std::string alcErrorName(ALCenum code) {
         }
     }
 }
+
+// Standard error goes to nowhere while it lives: ALSA prints its errors there itself, with no
+// switch the game can reach through OpenAL.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        saved_ = null >= 0 ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
+        if (saved_ >= 0 && dup2(null, STDERR_FILENO) < 0) {
+            close(saved_);
+            saved_ = -1;
+        }
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 }  // namespace
 
@@ -129,19 +161,27 @@ Mixer& Mixer::main() {
     return *mixer;
 }
 
-bool Mixer::openDevice(bool wantDevice) {
+bool Mixer::openDevice(bool wantDevice, bool libraryMessages) {
     if (!wantDevice) {
         closeDevice();
         return false;
     }
     if (device_) return true;
+    // OpenAL Soft reads its log level once, at its first call; the user's own setting stands.
+    if (!libraryMessages) setenv("ALSOFT_LOGLEVEL", "0", 0);
     auto device = std::make_unique<Device>();
-    device->device = alcOpenDevice(nullptr);
+    {
+        std::optional<QuietStderr> quiet;
+        if (!libraryMessages) quiet.emplace();
+        device->device = alcOpenDevice(nullptr);
+        if (device->device) device->context = alcCreateContext(device->device, nullptr);
+    }
+    // The error code of a failed open says little (OpenAL Soft 1.19 reports "out of memory").
     if (!device->device) {
-        log("audio: no sound device (" + alcErrorName(alcGetError(nullptr)) + "), the game plays silently");
+        log(libraryMessages ? "audio: no sound device opened, the game plays silently"
+                            : "audio: no sound device opened, the game plays silently (--verbose says why)");
         return false;
     }
-    device->context = alcCreateContext(device->device, nullptr);
     if (!device->context || !alcMakeContextCurrent(device->context)) {
         log("audio: the sound device gave no context (" + alcErrorName(alcGetError(device->device)) +
             "), the game plays silently");

@@ -28,7 +28,9 @@ public:
 
     // Opens the default sound device when `wantDevice` (false: headless, state only). When
     // none opens the mixer logs one line and carries on silently. Returns whether sound is heard.
-    bool openDevice(bool wantDevice);
+    // The sound libraries' own messages (ALSA's and OpenAL's, a dozen lines on a machine without
+    // a sound card) are kept off standard error unless `libraryMessages`.
+    bool openDevice(bool wantDevice, bool libraryMessages = false);
     // Voices keep playing in state; the device's sources and buffers are let go.
     void closeDevice();
     bool hasDevice() const { return device_ != nullptr; }
