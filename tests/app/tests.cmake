@@ -10,7 +10,7 @@ set_tests_properties(app/command_line PROPERTIES LABELS app ENVIRONMENT "ALSOFT_
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
   add_test(NAME app/quiet_start
-    COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24" bash ${CMAKE_CURRENT_LIST_DIR}/quiet_start.sh
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/window/xvfb.sh bash ${CMAKE_CURRENT_LIST_DIR}/quiet_start.sh
       $<TARGET_FILE:morphbot> ${CMAKE_CURRENT_BINARY_DIR}/data/app/quiet_start)
   set_tests_properties(app/quiet_start PROPERTIES LABELS "app;window" TIMEOUT 120 RESOURCE_LOCK xvfb)
 endif()

@@ -368,7 +368,8 @@ TEST_F(MixerDevice, WithoutADeviceLogsOnceAndPlaysSilently) {
             std::fprintf(stderr, "silent: %s\n", lines[0].c_str());
             std::exit(0);
         },
-        testing::ExitedWithCode(0), "silent: audio: no sound device \\(ALC_INVALID_VALUE\\)");
+        testing::ExitedWithCode(0),
+        "silent: audio: no sound device opened, the game plays silently \\(--verbose says why\\)");
 }
 
 }  // namespace
