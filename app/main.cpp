@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 
 #include "platform/app/application.h"
+#include "platform/app/crash_report.h"
 #include "platform/app/engine.h"
 #include "platform/app/window_loop.h"
 #include "platform/audio/mixer.h"
@@ -39,6 +41,7 @@ struct Options {
     double volume = 1;
     bool help = false;
     bool version = false;
+    std::string crashTest;  // hidden: crash on purpose, to see the crash report
 };
 
 constexpr int kLevels = 20;
@@ -65,7 +68,7 @@ void usage() {
         "  --version        print the version and exit\n"
         "\n"
         "Quit: Exit in the main menu (from a level: pause, then Home), or close the window.\n"
-        "Data (progress, settings, log, screenshots): %s\n"
+        "Data (progress, settings, log, screenshots, crash reports): %s\n"
         "  (--data-dir DIR, else $XDG_DATA_HOME/morphbot, else ~/.local/share/morphbot)\n",
         MORPHBOT_VERSION, mb::Paths::defaultData().c_str());
 }
@@ -90,6 +93,21 @@ bool readInteger(const char* text, T low, T high, T& out, std::string& error) {
     }
     out = v;
     return true;
+}
+
+[[noreturn]] void crashOnPurpose(const std::string& kind) {
+    mb::log("crash test: " + kind);
+    if (kind == "segv") {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+    } else if (kind == "fpe") {
+        volatile int zero = 0;
+        volatile int n = 7 / zero;  // (1 / x compiles to a comparison, which never traps)
+        (void)n;
+    } else if (kind == "exception") {
+        throw std::runtime_error("crash test");
+    }
+    std::abort();
 }
 
 bool parse(int argc, char** argv, Options& o, std::string& error) {
@@ -158,6 +176,12 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             o.help = true;
         } else if (a == "--version") {
             o.version = true;
+        } else if (a == "--crash-test") {
+            const char* v = value("segv, fpe, abort or exception");
+            if (!v) return false;
+            o.crashTest = v;
+            if (o.crashTest != "segv" && o.crashTest != "fpe" && o.crashTest != "abort" && o.crashTest != "exception")
+                return error = "--crash-test takes segv, fpe, abort or exception", false;
         } else if (a == "--verbose") {
             o.engine.verbose = true;
         } else {
@@ -207,6 +231,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "morphbot: %s\n", error.c_str());
         return 2;
     }
+    mb::CrashReport::install(mb::Paths::data(), MORPHBOT_VERSION);
+    if (!o.crashTest.empty()) crashOnPurpose(o.crashTest);
     mb::Mixer::main().setMasterVolume(float(o.volume));
     if (o.level >= 0 && !chooseLevel(o.level, error)) {
         std::fprintf(stderr, "morphbot: %s\n", error.c_str());

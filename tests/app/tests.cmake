@@ -14,3 +14,11 @@ if(XVFB_RUN)
       $<TARGET_FILE:morphbot> ${CMAKE_CURRENT_BINARY_DIR}/data/app/quiet_start)
   set_tests_properties(app/quiet_start PROPERTIES LABELS "app;window" TIMEOUT 120 RESOURCE_LOCK xvfb)
 endif()
+
+# Crash reports. Sanitizer builds leave crashes to the sanitizers' own reports.
+if(NOT MORPHBOT_SANITIZE)
+  add_test(NAME app/crash_report
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/crash_report.sh $<TARGET_FILE:morphbot>
+      ${CMAKE_CURRENT_BINARY_DIR}/data/app/crash_report ${PROJECT_VERSION})
+  set_tests_properties(app/crash_report PROPERTIES LABELS app ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+endif()

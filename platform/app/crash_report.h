@@ -1,0 +1,16 @@
+#pragma once
+// Crash reports. After install(), a fatal signal (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) or an
+// uncaught exception writes crash-YYYYMMDD-HHMMSS.txt into the data folder: the version, what
+// happened, a backtrace and the last log lines. Its path goes to standard error, and the next
+// start that installs the handlers logs it once. The process then dies of the same signal.
+// Sanitizer builds keep their own, better reports: there install() only mentions old reports.
+#include <filesystem>
+#include <string>
+
+namespace mb {
+
+struct CrashReport {
+    static void install(const std::filesystem::path& dataFolder, const std::string& version);
+};
+
+}  // namespace mb
