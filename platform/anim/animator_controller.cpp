@@ -88,11 +88,13 @@ struct ControllerReader {
                 switch (p.type) {
                     case Controller::ParamType::Float:
                         if (!d.is_number()) return f.fail(at, "a float parameter's default is a number");
-                        p.defaultValue = d.get<float>();
+                        if (float x; f.number(d, at, x)) p.defaultValue = x;
+                        else return false;
                         break;
                     case Controller::ParamType::Int:
                         if (!d.is_number_integer()) return f.fail(at, "an int parameter's default is a whole number");
-                        p.defaultValue = d.get<int>();
+                        if (int n; f.integer(d, at, n)) p.defaultValue = n;
+                        else return false;
                         break;
                     case Controller::ParamType::Bool:
                         if (!d.is_boolean()) return f.fail(at, "a bool parameter's default is true or false");

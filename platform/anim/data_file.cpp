@@ -1,10 +1,15 @@
 #include "platform/anim/data_file.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/core/paths.h"
+#include "platform/reflect/asset.h"
+#include "platform/scene/json_reader.h"
 
 namespace mb {
 
@@ -14,24 +19,17 @@ bool DataFile::fail(const std::string& place, const std::string& what) {
 }
 
 bool DataFile::parse(const std::string& text, DataJson& doc) {
+    // NUL bytes, deep nesting and numbers beyond a double first: nlohmann would take the first,
+    // recurse over the second, and not say where the third is.
+    if (std::string problem = jsonTextProblem(text); !problem.empty()) {
+        error = file + ": " + problem;
+        return false;
+    }
     try {
         doc = DataJson::parse(text);
         return true;
-    } catch (const nlohmann::json::parse_error& e) {
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i < text.size() && i + 1 < e.byte; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        // nlohmann's text starts "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
-        std::string what = e.what();
-        size_t colon = what.find(": ");
-        error = file + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
-                (colon == std::string::npos ? what : what.substr(colon + 2));
+    } catch (const nlohmann::json::exception& e) {
+        error = file + ": " + describeJsonError(text, e);
         return false;
     }
 }
@@ -57,7 +55,23 @@ bool DataFile::object(const DataJson& j, const std::string& place, const char* w
 
 bool DataFile::number(const DataJson& j, const std::string& place, float& out) {
     if (!j.is_number()) return fail(place, "expected a number");
-    out = j.get<float>();
+    double d = j.get<double>();
+    if (std::fabs(d) > double(std::numeric_limits<float>::max())) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", d);
+        return fail(place, std::string(text) + " is beyond the range of a float");
+    }
+    out = float(d);
+    return true;
+}
+
+bool DataFile::integer(const DataJson& j, const std::string& place, int& out) {
+    if (!j.is_number_integer()) return fail(place, "expected a whole number");
+    bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())
+                                       : j.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                             j.get<int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) return fail(place, j.dump() + " is beyond the range of a whole number of 32 bits");
+    out = int(j.get<int64_t>());
     return true;
 }
 
@@ -76,8 +90,8 @@ bool DataFile::string(const DataJson& j, const std::string& place, std::string& 
 bool DataFile::vec3(const DataJson& j, const std::string& place, Vec3& out) {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
         return fail(place, "expected a vector [x, y, z]");
-    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-    return true;
+    return number(j[0], at(place, size_t(0)), out.x) && number(j[1], at(place, 1), out.y) &&
+           number(j[2], at(place, 2), out.z);
 }
 
 bool DataFile::color(const DataJson& j, const std::string& place, Color& out) {
@@ -99,7 +113,10 @@ bool DataFile::color(const DataJson& j, const std::string& place, Color& out) {
     bool numbers = j.is_array() && (j.size() == 3 || j.size() == 4);
     for (size_t i = 0; numbers && i < j.size(); ++i) numbers = j[i].is_number();
     if (!numbers) return fail(place, "expected a colour [r, g, b], [r, g, b, a] or \"#rrggbb\"");
-    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+    float c[4] = {0, 0, 0, 1};
+    for (size_t i = 0; i < j.size(); ++i)
+        if (!number(j[i], at(place, i), c[i])) return false;
+    out = {c[0], c[1], c[2], c[3]};
     return true;
 }
 
@@ -126,9 +143,6 @@ std::string dataFileName(const std::filesystem::path& file) {
     return !ec && !rel.empty() && rel.native()[0] != '.' ? rel.string() : file.string();
 }
 
-bool isPlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos;
-}
+bool isPlainName(const std::string& name) { return isAssetName(name); }
 
 }  // namespace mb

@@ -35,7 +35,10 @@ struct DataFile {
                   const char* what);
 
     bool object(const DataJson& j, const std::string& place, const char* what);
+    // A number within a float's range.
     bool number(const DataJson& j, const std::string& place, float& out);
+    // A whole number within 32 bits.
+    bool integer(const DataJson& j, const std::string& place, int& out);
     bool boolean(const DataJson& j, const std::string& place, bool& out);
     bool string(const DataJson& j, const std::string& place, std::string& out);
     bool vec3(const DataJson& j, const std::string& place, Vec3& out);
@@ -48,7 +51,7 @@ bool readDataFile(const std::filesystem::path& file, std::string& text, std::str
 // How a content file is named in messages: relative to the folder holding content/ when it is
 // inside it ("content/materials/Droid.json"), else as given.
 std::string dataFileName(const std::filesystem::path& file);
-// A name that can be a file name in one content folder (no separators, not "." or "..").
+// A name that can be a file name in one content folder (isAssetName).
 bool isPlainName(const std::string& name);
 
 

@@ -52,6 +52,8 @@ void Engine::setListener(Vec3 position, Quat rotation) {
 
 void Engine::shutdown() {
     Scenes::unload();
+    // Values a failed write left in memory get one more try.
+    Prefs::flush();
     World::reset();
     Mixer::main().closeDevice();
     Log::closeFile();

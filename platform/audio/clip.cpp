@@ -138,7 +138,7 @@ std::shared_ptr<AudioClip> ClipLibrary::load(const std::string& name, std::strin
     }
     fs::path folder = folder_.empty() ? Paths::content() / "sounds" : folder_;
     Entry entry;
-    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+    if (!isAssetName(name)) {
         entry.error = folder.string() + ": \"" + name + "\" is not a sound name";
     } else {
         fs::path wav = folder / (name + ".wav");

@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/kits/links.h"
 #include "platform/reflect/class_builder.h"
+#include "platform/scene/json_reader.h"
 
 namespace mb {
 
@@ -23,6 +24,10 @@ bool AdsSettings::load(AdsSettings& out, std::string& error) {
     }
     std::stringstream text;
     text << in.rdbuf();
+    if (std::string problem = jsonTextProblem(text.str()); !problem.empty()) {
+        error = path.string() + ": " + problem;
+        return false;
+    }
     nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         error = path.string() + ": not a JSON object";

@@ -30,6 +30,10 @@ std::map<std::string, std::shared_ptr<const TriangleMesh>>& meshCache() {
 
 std::shared_ptr<const TriangleMesh> loadMesh(const std::string& name, std::string& error) {
     auto primitive = primitiveFromName(name);
+    if (!primitive && !isAssetName(name)) {
+        error = "'" + name + "' is not a mesh name (a plain name: no '/', '\\' or '..')";
+        return nullptr;
+    }
     std::filesystem::path file = Paths::content() / "meshes" / (name + ".json");
     std::string key = primitive ? name : file.string();
     auto& cache = meshCache();

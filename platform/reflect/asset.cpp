@@ -15,6 +15,13 @@ std::vector<std::function<void()>>& clearers() {
 }
 }  // namespace
 
+bool isAssetName(std::string_view name) {
+    if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+    return true;
+}
+
 void Assets::registerLoader(const std::string& type, AssetLoader loader) { loaders()[type] = std::move(loader); }
 
 std::shared_ptr<Asset> Assets::load(const std::string& type, const std::string& name, std::string& error) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace mb {
 
@@ -16,6 +17,11 @@ public:
 private:
     std::string name_;
 };
+
+// Whether `name` can name an asset: a plain file name inside the asset kind's folder of content/,
+// so never a way out of it. Not empty or ".", no '/' or '\\', no "..", no control characters. Every
+// loader (and the template and scene lists) refuses anything else with a clear error.
+bool isAssetName(std::string_view name);
 
 // Finds or loads an asset of one type by name; on failure returns null and says why in `error`.
 using AssetLoader = std::function<std::shared_ptr<Asset>(const std::string& name, std::string& error)>;

@@ -11,6 +11,8 @@
 // Field types: bool, int, float, std::string, Vec2, Vec3, Quat, Color, enums (as integers),
 // Ref<GameObject>, Ref<AnyComponent>, std::shared_ptr<AnyAsset>, EventList, pointers to plain
 // records (message arguments), and std::vector of any of these.
+#include <cmath>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -59,11 +61,20 @@ struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
     static bool set(I& out, const Value& v, std::string& error) {
         double d;
         if (!detail::numberOf(v, d, error)) return false;
-        if (v.isFloat() && d != double(int64_t(d))) {
+        // Within the range of 64 bits before any conversion: beyond it a cast is undefined.
+        if (v.isFloat() && !(d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == std::trunc(d))) {
             error = "expected a whole number, got " + toString(v);
             return false;
         }
-        out = I(int64_t(d));
+        int64_t i = v.isInt() ? v.asInt() : int64_t(d);
+        if (i < int64_t(std::numeric_limits<I>::min()) ||
+            (i > 0 && uint64_t(i) > uint64_t(std::numeric_limits<I>::max()))) {
+            error = std::to_string(i) + " is beyond the range of this whole number (" +
+                    std::to_string(std::numeric_limits<I>::min()) + " to " +
+                    std::to_string(std::numeric_limits<I>::max()) + ")";
+            return false;
+        }
+        out = I(i);
         return true;
     }
 };
@@ -89,6 +100,11 @@ struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static bool set(F& out, const Value& v, std::string& error) {
         double d;
         if (!detail::numberOf(v, d, error)) return false;
+        // A float beyond its range would silently turn into infinity.
+        if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<F>::max())) {
+            error = toString(v) + " is beyond the range of a float";
+            return false;
+        }
         out = F(d);
         return true;
     }

@@ -4,8 +4,12 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/scene/json_reader.h"
 
 namespace mb {
 
@@ -242,7 +246,16 @@ bool readNumbers(const nlohmann::json& doc, const char* key, size_t group, bool 
             fault = std::string("\"") + key + "\"[" + std::to_string(i) + "] is not a number";
             return false;
         }
-        out.push_back(v.get<double>());
+        double d = v.get<double>();
+        // Every number of a mesh ends up a float (indices are far smaller).
+        if (std::fabs(d) > double(std::numeric_limits<float>::max())) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%g", d);
+            fault = std::string("\"") + key + "\"[" + std::to_string(i) + "] = " + number +
+                    " is beyond the range of a float";
+            return false;
+        }
+        out.push_back(d);
     }
     if (out.size() % group != 0) {
         fault = std::string("\"") + key + "\" has " + std::to_string(out.size()) +
@@ -271,12 +284,19 @@ std::string lineAndColumn(std::string_view text, size_t byte) {
 
 bool parseMesh(std::string_view text, const std::string& source, MeshData& mesh, std::string& error) {
     nlohmann::json doc;
+    if (std::string problem = jsonTextProblem(text); !problem.empty()) {
+        error = source + ": " + problem;
+        return false;
+    }
     try {
         doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         // nlohmann's byte is one past the offending character.
         size_t byte = e.byte > 0 ? e.byte - 1 : 0;
         error = source + ":" + lineAndColumn(text, byte) + ": not valid JSON (" + e.what() + ")";
+        return false;
+    } catch (const nlohmann::json::exception& e) {
+        error = source + ": " + describeJsonError(text, e);
         return false;
     }
     auto fail = [&](const std::string& fault) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 namespace mb {
 
 JsonValue::Members JsonValue::items() const {
@@ -51,6 +53,7 @@ struct JsonParser {
     };
     std::vector<Open> open;
     std::string unescaped;
+    size_t maxDepth;
 
     void skipSpace() {
         while (p != end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
@@ -314,6 +317,7 @@ struct JsonParser {
             JsonValue v;
             char c = *p;
             if (c == '{' || c == '[') {
+                if (open.size() >= maxDepth) return false;
                 ++p;
                 skipSpace();
                 bool object = c == '{';
@@ -376,11 +380,11 @@ struct JsonParser {
     }
 };
 
-bool JsonDocument::parse(std::string_view text) {
+bool JsonDocument::parse(std::string_view text, size_t maxDepth) {
     blocks_.clear();
     used_ = capacity_ = 0;
     root_ = JsonValue();
-    JsonParser parser{*this, text.data(), text.data() + text.size(), {}, {}, {}};
+    JsonParser parser{*this, text.data(), text.data() + text.size(), {}, {}, {}, maxDepth};
     parser.scratch.reserve(64);
     JsonValue root;
     if (!parser.run(root)) {
@@ -390,6 +394,74 @@ bool JsonDocument::parse(std::string_view text) {
     }
     root_ = root;
     return true;
+}
+
+std::string jsonPlace(std::string_view text, size_t offset) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+std::string jsonTextProblem(std::string_view text) {
+    auto at = [&](size_t i, const std::string& what) { return jsonPlace(text, i) + ": " + what; };
+    size_t depth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\0') return at(i, "a NUL byte (a text file has none)");
+        if (c == '"') {
+            // Through the string: only its end and NUL bytes matter here.
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] == '\0') return at(i, "a NUL byte (a text file has none)");
+                if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] != '\0') ++i;
+            }
+            if (i == text.size()) break;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kJsonMaxDepth)
+                return at(i, "nested deeper than " + std::to_string(kJsonMaxDepth) + " arrays and objects");
+        } else if (c == ']' || c == '}') {
+            if (depth > 0) --depth;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            size_t end = i;
+            bool whole = true;
+            auto inNumber = [](char d) { return (d >= '0' && d <= '9') || d == '+' || d == '-' || d == '.' || d == 'e' || d == 'E'; };
+            while (end < text.size() && inNumber(text[end])) {
+                if (text[end] == '.' || text[end] == 'e' || text[end] == 'E') whole = false;
+                ++end;
+            }
+            std::string number(text.substr(i, end - i));
+            // Whole numbers of any length are fine (beyond 64 bits they become floating point);
+            // what matters is whether the number, read as a double, is finite.
+            if (!whole || number.size() > 19) {
+                char* stop = nullptr;
+                double d = std::strtod(number.c_str(), &stop);
+                if (stop == number.c_str() + number.size() && !std::isfinite(d))
+                    return at(i, "the number " + number + " is beyond the range of a double");
+            }
+            i = end - 1;
+        }
+    }
+    return {};
+}
+
+std::string describeJsonError(std::string_view text, const std::exception& e) {
+    std::string what = e.what();
+    // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
+    if (what.rfind("[json.exception.", 0) == 0)
+        if (size_t close = what.find("] "); close != std::string::npos) what.erase(0, close + 2);
+    if (auto* parse = dynamic_cast<const nlohmann::json::parse_error*>(&e)) {
+        size_t colon = what.find(": ");
+        std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
+        // nlohmann's byte is the 1-based position of the last character it read.
+        return jsonPlace(text, parse->byte > 0 ? parse->byte - 1 : 0) + ": " + reason;
+    }
+    return what;
 }
 
 }  // namespace mb

@@ -4,17 +4,35 @@
 // the source text. Objects keep their keys in file order; a repeated key keeps its first place and
 // takes its last value, as nlohmann::ordered_json does.
 //
-// It accepts exactly what nlohmann::json::parse accepts. It says only whether the text is valid:
-// for the message of a bad file, ask nlohmann (parse errors are rare, and their wording is the one
-// designers already know).
+// It accepts exactly what nlohmann::json::parse accepts, except nesting deeper than a limit. It
+// says only whether the text is valid: for the message of a bad file, ask jsonTextProblem, then
+// nlohmann (parse errors are rare, and nlohmann's wording is the one designers already know).
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace mb {
+
+// The deepest nesting of arrays and objects a file of ours may have. Deeper text is refused
+// before anything that recurses over a tree (nlohmann's copies, the scene builder, the object
+// tree's own walks) can meet it.
+constexpr size_t kJsonMaxDepth = 256;
+
+// What nlohmann would let through without a word, or not say where: a NUL byte (nlohmann stops
+// reading at the first one and ignores the rest), nesting deeper than kJsonMaxDepth, and a number
+// beyond the range of a double (nlohmann names the number but not its place). Empty when the
+// text has none of them, else "line L, column C: what was wrong". Every reader of a JSON file
+// asks this before nlohmann.
+std::string jsonTextProblem(std::string_view text);
+// "line L, column C" of the byte at `offset`, columns counted in bytes from 1.
+std::string jsonPlace(std::string_view text, size_t offset);
+// One of nlohmann's exceptions about `text` as "line L, column C: reason" (parse errors), or the
+// reason alone (every other kind), without nlohmann's "[json.exception...]" prefix.
+std::string describeJsonError(std::string_view text, const std::exception& e);
 
 struct JsonMember;
 
@@ -81,8 +99,9 @@ struct JsonMember {
 // Owns a parsed tree. The source text must outlive it.
 class JsonDocument {
 public:
-    // False when the text is not exactly one valid JSON value (then the tree is null).
-    bool parse(std::string_view text);
+    // False when the text is not exactly one valid JSON value, or nests deeper than `maxDepth`
+    // (then the tree is null).
+    bool parse(std::string_view text, size_t maxDepth = kJsonMaxDepth);
     const JsonValue& root() const { return root_; }
 
 private:

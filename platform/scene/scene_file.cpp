@@ -1,6 +1,9 @@
 #include "platform/scene/scene_file.h"
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -10,6 +13,7 @@
 #include "platform/core/component.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
+#include "platform/reflect/asset.h"
 #include "platform/reflect/type.h"
 #include "platform/scene/json_reader.h"
 
@@ -80,13 +84,27 @@ struct SceneBuilder {
         for (auto& c : o->children()) rememberTree(path + "/" + c->name, c.get());
     }
 
-    static bool readVector(const Json& j, int n, float* out) {
-        if (!j.is_array() || int(j.size()) != n) return false;
+    static std::string spelt(const std::string& place) { return place; }
+    static std::string spelt(const Where& place) { return place.str(); }
+
+    // A vector of n numbers, each within a float's range; else the error, at `place` (or at the
+    // number beyond range).
+    template <class Place>
+    bool readVector(const Json& j, int n, float* out, const Place& place, const std::string& expected) {
+        if (!j.is_array() || int(j.size()) != n) return fail(place, expected);
         for (int i = 0; i < n; ++i) {
-            if (!j[size_t(i)].is_number()) return false;
-            out[i] = float(j[size_t(i)].number());
+            const Json& e = j[size_t(i)];
+            if (!e.is_number()) return fail(place, expected);
+            if (!fitsFloat(e.number())) return fail(key(spelt(place), std::to_string(i)), beyondFloat(e.number()));
+            out[i] = float(e.number());
         }
         return true;
+    }
+    static bool fitsFloat(double d) { return std::fabs(d) <= double(std::numeric_limits<float>::max()); }
+    static std::string beyondFloat(double d) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", d);
+        return std::string(text) + " is beyond the range of a float";
     }
 
     static std::string nearestField(const ClassInfo& cls, std::string_view name) {
@@ -104,10 +122,22 @@ struct SceneBuilder {
 
     // --- pass 1: objects and components ---
 
+    // How deep objects may nest, templates' own trees included: every walk over an object tree
+    // recurses, so the depth is bounded where trees are made.
+    static constexpr int kMaxObjectDepth = int(kJsonMaxDepth);
+    static int height(const GameObject& o) {
+        int h = 0;
+        for (auto& c : o.children()) h = std::max(h, height(*c));
+        return h + 1;
+    }
+
+    // `depth` counts the objects above this one.
     bool buildObject(const Json& j, const std::string& parentPath, const std::string& place,
-                     std::unique_ptr<GameObject>& out) {
+                     std::unique_ptr<GameObject>& out, int depth = 0) {
         if (!j.is_object()) return fail(place, "an object must be a JSON object");
-        if (j.contains("template")) return buildInstance(j, parentPath, place, out);
+        if (depth >= kMaxObjectDepth)
+            return fail(place, "objects nested deeper than " + std::to_string(kMaxObjectDepth));
+        if (j.contains("template")) return buildInstance(j, parentPath, place, out, depth);
 
         static const std::set<std::string, std::less<>> known{"name", "tag", "layer", "active", "position",
                                                               "rotation", "scale", "components", "children"};
@@ -130,7 +160,8 @@ struct SceneBuilder {
             if (!list.is_array()) return fail(key(place, "children"), "expected an array of objects");
             for (size_t i = 0; i < list.size(); ++i) {
                 std::unique_ptr<GameObject> child;
-                if (!buildObject(list[i], path, key(key(place, "children"), std::to_string(i)), child)) return false;
+                if (!buildObject(list[i], path, key(key(place, "children"), std::to_string(i)), child, depth + 1))
+                    return false;
                 child->parent_ = o.get();
                 o->children_.push_back(std::move(child));
             }
@@ -151,7 +182,8 @@ struct SceneBuilder {
             o.tag = j["tag"].str();
         }
         if (j.contains("layer")) {
-            if (!j["layer"].is_number_integer() || int(j["layer"].int64()) < 0 || int(j["layer"].int64()) > 31)
+            // Compared as 64 bits: 4294967297 is no layer 1.
+            if (!j["layer"].is_number_integer() || j["layer"].int64() < 0 || j["layer"].int64() > 31)
                 return fail(key(place, "layer"), "expected a layer number 0 to 31");
             o.layer = int(j["layer"].int64());
         }
@@ -161,16 +193,16 @@ struct SceneBuilder {
         }
         float v[3];
         if (j.contains("position")) {
-            if (!readVector(j["position"], 3, v)) return fail(key(place, "position"), "expected a vector [x, y, z]");
+            if (!readVector(j["position"], 3, v, key(place, "position"), "expected a vector [x, y, z]")) return false;
             o.localPosition_ = {v[0], v[1], v[2]};
         }
         if (j.contains("rotation")) {
-            if (!readVector(j["rotation"], 3, v))
-                return fail(key(place, "rotation"), "expected Euler angles [x, y, z] in degrees");
+            if (!readVector(j["rotation"], 3, v, key(place, "rotation"), "expected Euler angles [x, y, z] in degrees"))
+                return false;
             o.localRotation_ = Quat::euler(v[0], v[1], v[2]);
         }
         if (j.contains("scale")) {
-            if (!readVector(j["scale"], 3, v)) return fail(key(place, "scale"), "expected a vector [x, y, z]");
+            if (!readVector(j["scale"], 3, v, key(place, "scale"), "expected a vector [x, y, z]")) return false;
             o.localScale_ = {v[0], v[1], v[2]};
         }
         return true;
@@ -206,7 +238,7 @@ struct SceneBuilder {
 
     // {"template": "name", "name": ..., "position": ..., "set": {"Child:Component.field": value}}
     bool buildInstance(const Json& j, const std::string& parentPath, const std::string& place,
-                       std::unique_ptr<GameObject>& out) {
+                       std::unique_ptr<GameObject>& out, int depth) {
         static const std::set<std::string, std::less<>> known{"template", "name", "tag", "layer", "active",
                                                               "position", "rotation", "scale", "set", "children"};
         for (auto& [k, v] : j.items())
@@ -215,6 +247,9 @@ struct SceneBuilder {
         std::string why;
         const GameObject* tpl = Templates::get(j["template"].str(), why);
         if (!tpl) return fail(key(place, "template"), why);
+        if (depth + height(*tpl) > kMaxObjectDepth)
+            return fail(key(place, "template"), "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                                                    " with the template's own");
         auto o = World::copyTree(tpl);
         unmarkTemplate(*o);
         if (!applyObjectKeys(j, place, *o)) return false;
@@ -250,7 +285,8 @@ struct SceneBuilder {
             if (!list.is_array()) return fail(key(place, "children"), "expected an array of objects");
             for (size_t i = 0; i < list.size(); ++i) {
                 std::unique_ptr<GameObject> child;
-                if (!buildObject(list[i], path, key(key(place, "children"), std::to_string(i)), child)) return false;
+                if (!buildObject(list[i], path, key(key(place, "children"), std::to_string(i)), child, depth + 1))
+                    return false;
                 child->parent_ = o.get();
                 o->children_.push_back(std::move(child));
             }
@@ -310,6 +346,8 @@ struct SceneBuilder {
                 return true;
             case K::Int:
                 if (!j.is_number_integer()) return fail(place, "expected a whole number");
+                if (j.type() == JsonValue::Type::Uint && j.int64() < 0)
+                    return fail(place, "a whole number beyond the range of 64 bits");
                 out = Value(j.int64());
                 return true;
             case K::Float:
@@ -321,25 +359,22 @@ struct SceneBuilder {
                 out = Value(j.str());
                 return true;
             case K::Vec2:
-                if (!readVector(j, 2, v)) return fail(place, "expected a vector [x, y]");
+                if (!readVector(j, 2, v, place, "expected a vector [x, y]")) return false;
                 out = Value(Vec3{v[0], v[1], 0});
                 return true;
             case K::Vec3:
             case K::Quat:
-                if (!readVector(j, 3, v)) return fail(place, "expected a vector [x, y, z]");
+                if (!readVector(j, 3, v, place, "expected a vector [x, y, z]")) return false;
                 out = Value(Vec3{v[0], v[1], v[2]});
                 return true;
-            case K::Color:
+            case K::Color: {
                 if (j.is_string()) return parseHexColor(j.str(), place, out);
-                if (readVector(j, 4, v)) {
-                    out = Value(Color{v[0], v[1], v[2], v[3]});
-                    return true;
-                }
-                if (readVector(j, 3, v)) {
-                    out = Value(Color{v[0], v[1], v[2], 1});
-                    return true;
-                }
-                return fail(place, "expected a colour [r, g, b, a] or \"#rrggbb\"");
+                const std::string expected = "expected a colour [r, g, b, a] or \"#rrggbb\"";
+                int n = j.is_array() && (j.size() == 3 || j.size() == 4) ? int(j.size()) : 4;
+                if (!readVector(j, n, v, place, expected)) return false;
+                out = Value(Color{v[0], v[1], v[2], n == 4 ? v[3] : 1});
+                return true;
+            }
             case K::Object:
                 if (j.is_null()) {
                     out = Value();
@@ -476,24 +511,16 @@ struct SceneBuilder {
 
 namespace {
 
-std::string lineAndColumn(const std::string& text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-// Our own reader builds the tree; nlohmann, only when the text is bad, words the error, so the
-// messages stay the ones it gives elsewhere (materials, settings).
+// Our own reader builds the tree; when it refuses the text, what nlohmann would let through or
+// not place is said first, then nlohmann words the error, so the messages stay the ones it
+// gives elsewhere (materials, settings).
 bool parse(const std::string& fileName, const std::string& text, JsonDocument& doc, std::string& spare,
            std::string& error) {
     if (doc.parse(text)) return true;
+    if (std::string problem = jsonTextProblem(text); !problem.empty()) {
+        error = fileName + ": " + problem;
+        return false;
+    }
     try {
         auto checked = nlohmann::ordered_json::parse(text);
         // Both readers take the same JSON, so this is not reached; were it ever, nlohmann's strict
@@ -502,12 +529,8 @@ bool parse(const std::string& fileName, const std::string& text, JsonDocument& d
         if (doc.parse(spare)) return true;
         error = fileName + ": /: the file could not be read as JSON";
         return false;
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        // nlohmann's text starts "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
-        size_t colon = what.find(": ");
-        std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
-        error = fileName + ": " + lineAndColumn(text, e.byte) + ": " + reason;
+    } catch (const nlohmann::json::exception& e) {
+        error = fileName + ": " + describeJsonError(text, e);
         return false;
     }
 }
@@ -574,6 +597,10 @@ const GameObject* Templates::get(const std::string& name, std::string& error) {
     if (auto it = store.loaded.find(name); it != store.loaded.end()) return it->second.get();
     if (store.loading.count(name)) {
         error = "template '" + name + "' contains itself";
+        return nullptr;
+    }
+    if (!isAssetName(name)) {
+        error = "'" + name + "' is not a template name (a plain name: no '/', '\\' or '..')";
         return nullptr;
     }
     auto file = Paths::content() / "templates" / (name + ".json");

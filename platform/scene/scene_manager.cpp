@@ -8,6 +8,8 @@
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
+#include "platform/reflect/asset.h"
+#include "platform/scene/json_reader.h"
 #include "platform/scene/scene_file.h"
 
 namespace mb {
@@ -111,13 +113,18 @@ bool Scenes::readBuildList(std::string& error) {
         error = file.string() + ": cannot be read";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    std::stringstream read;
+    read << in.rdbuf();
+    const std::string text = read.str();
+    if (std::string problem = jsonTextProblem(text); !problem.empty()) {
+        error = file.string() + ": " + problem;
+        return false;
+    }
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        error = file.string() + ": " + e.what();
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        error = file.string() + ": " + describeJsonError(text, e);
         return false;
     }
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
@@ -130,7 +137,13 @@ bool Scenes::readBuildList(std::string& error) {
             error = file.string() + ": /scenes/" + std::to_string(i) + ": expected a scene name";
             return false;
         }
-        list.push_back(doc["scenes"][i].get<std::string>());
+        std::string name = doc["scenes"][i].get<std::string>();
+        if (!isAssetName(name)) {
+            error = file.string() + ": /scenes/" + std::to_string(i) + ": '" + name + "' is not a scene name" +
+                    " (a plain name: no '/', '\\' or '..')";
+            return false;
+        }
+        list.push_back(std::move(name));
     }
     s.buildList = std::move(list);
     s.buildListRead = true;

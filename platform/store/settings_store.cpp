@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/scene/json_reader.h"
 
 namespace mb {
 
@@ -23,7 +24,9 @@ using nlohmann::json;
 struct Store {
     std::map<std::string, int32_t> values;
     fs::path file;  // empty until open(): the store then lives in memory only
-    std::string lastWriteError;
+    std::string lastWriteError;  // empty while the file holds the values
+    std::string problem;         // the same, as the player is told it
+    int failures = 0;
 };
 
 Store& store() {
@@ -32,6 +35,18 @@ Store& store() {
 }
 
 std::string errnoText() { return std::strerror(errno); }
+
+// What a player is told of a failed write, by its errno.
+std::string problemOf(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT: return "no space left";
+        case EROFS: return "the disk is read-only";
+        case EACCES:
+        case EPERM: return "no permission to write";
+        default: return "the data folder cannot be written";
+    }
+}
 
 // The whole file, or nullopt with `error` set. A missing file reads as empty, not as an error.
 std::optional<std::string> readFile(const fs::path& file, std::string& error) {
@@ -72,6 +87,7 @@ std::string describeParseError(const json::exception& e) {
 
 // Fills `values` from the file's text, or returns what is wrong with it.
 std::optional<std::string> parseStore(const std::string& text, std::map<std::string, int32_t>& values) {
+    if (std::string problem = jsonTextProblem(text); !problem.empty()) return problem;
     json doc;
     try {
         doc = json::parse(text);
@@ -128,38 +144,52 @@ bool writeAll(int fd, const std::string& text) {
 
 // Replaces `file` with `text` so that a crash at any moment leaves either the old file or the
 // new one: the text goes to a temporary file that reaches the disk before it takes the name,
-// and the folder is synced so that the rename itself survives a power cut.
+// and the folder is synced so that the rename itself survives a power cut. On failure, errno
+// holds the reason.
 std::optional<std::string> replaceFile(const fs::path& file, const std::string& text) {
     fs::path dir = file.parent_path();
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) return "cannot create " + dir.string() + ": " + ec.message();
+    if (ec) {
+        errno = ec.value();
+        return "cannot create " + dir.string() + ": " + ec.message();
+    }
 
     fs::path tmp = file;
     tmp += ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return "cannot create " + tmp.string() + ": " + errnoText();
+    // The temporary file goes, but the reason stays in errno for the caller.
+    auto dropTmp = [&] {
+        int saved = errno;
+        ::unlink(tmp.c_str());
+        errno = saved;
+    };
     if (!writeAll(fd, text) || ::fsync(fd) != 0) {
         std::string why = "cannot write " + tmp.string() + ": " + errnoText();
+        int saved = errno;
         ::close(fd);
-        ::unlink(tmp.c_str());
+        errno = saved;
+        dropTmp();
         return why;
     }
     if (::close(fd) != 0) {
         std::string why = "cannot write " + tmp.string() + ": " + errnoText();
-        ::unlink(tmp.c_str());
+        dropTmp();
         return why;
     }
     if (::rename(tmp.c_str(), file.c_str()) != 0) {
         std::string why = "cannot rename " + tmp.string() + " to " + file.string() + ": " + errnoText();
-        ::unlink(tmp.c_str());
+        dropTmp();
         return why;
     }
     int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return "cannot open " + dir.string() + " to sync it: " + errnoText();
     int synced = ::fsync(dirFd);
     std::string why = synced != 0 ? "cannot sync " + dir.string() + ": " + errnoText() : std::string();
+    int saved = errno;
     ::close(dirFd);
+    errno = saved;
     if (synced != 0) return why;
     return std::nullopt;
 }
@@ -172,11 +202,17 @@ void save() {
     // Keys come from code and scripts; a stray byte that is not UTF-8 must not stop the save.
     std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
     if (auto error = replaceFile(s.file, text)) {
-        // One line per kind of failure, not one per write of a game that keeps writing.
-        if (*error != s.lastWriteError) log("settings: " + *error);
+        // One line when saving stops working, not one per write of a game that keeps writing.
+        if (s.lastWriteError.empty()) {
+            s.problem = problemOf(errno);
+            ++s.failures;
+            log("settings: " + *error + "; the values stay in memory and are saved again on the next change");
+        }
         s.lastWriteError = *error;
     } else {
+        if (!s.lastWriteError.empty()) log("settings: saved again to " + s.file.string());
         s.lastWriteError.clear();
+        s.problem.clear();
     }
 }
 
@@ -187,6 +223,7 @@ void Prefs::open(const fs::path& dataDir) {
     s.file = dataDir / "settings.json";
     s.values.clear();
     s.lastWriteError.clear();
+    s.problem.clear();
 
     std::string problem;
     std::optional<std::string> text = readFile(s.file, problem);
@@ -213,7 +250,21 @@ void Prefs::close() {
     s.file.clear();
     s.values.clear();
     s.lastWriteError.clear();
+    s.problem.clear();
 }
+
+void Prefs::flush() {
+    if (!store().lastWriteError.empty()) save();
+}
+
+std::string Prefs::saveProblem() { return store().problem; }
+
+std::string Prefs::savingNotice() {
+    const std::string& problem = store().problem;
+    return problem.empty() ? std::string() : "Progress can't be saved: " + problem;
+}
+
+int Prefs::saveFailures() { return store().failures; }
 
 int32_t Prefs::getInt(const std::string& key, int32_t defaultValue) {
     const auto& values = store().values;

@@ -22,8 +22,7 @@ std::shared_ptr<Sprite> Sprite::load(const std::string& name, std::string& error
         sprite = std::make_shared<Sprite>(name, std::filesystem::path());
     } else {
         // A name is a file name, never a path: "../x" must not reach outside the sprites.
-        if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-            name == "." || name == "..") {
+        if (!isAssetName(name)) {
             error = "'" + name + "' is not a sprite name";
             return nullptr;
         }

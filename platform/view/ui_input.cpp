@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input_state.h"
 #include "platform/kits/joystick.h"
+#include "platform/scene/json_reader.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/pointer_input.h"
@@ -53,10 +54,14 @@ bool UiInput::loadBindings(const std::string& file, std::string& error) {
     std::stringstream text;
     text << in.rdbuf();
     nlohmann::json doc;
+    if (std::string problem = jsonTextProblem(text.str()); !problem.empty()) {
+        error = file + ": " + problem;
+        return false;
+    }
     try {
         doc = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        error = file + ": not valid JSON (" + e.what() + ")";
+    } catch (const nlohmann::json::exception& e) {
+        error = file + ": not valid JSON (" + describeJsonError(text.str(), e) + ")";
         return false;
     }
     auto fail = [&](const std::string& where, const std::string& what) {

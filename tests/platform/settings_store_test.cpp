@@ -1,9 +1,14 @@
 #include "platform/store/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -124,6 +129,88 @@ TEST_F(SettingsStoreTest, AFailedWriteIsLoggedOnceAndTheValueKept) {
     ASSERT_EQ(Log::recorded().size(), 1u);
     EXPECT_NE(Log::recorded()[0].find("settings: cannot create"), std::string::npos) << Log::recorded()[0];
     EXPECT_EQ(Prefs::getInt("a"), 2);
+}
+
+// A small disk of its own (a tmpfs), to fill up or make read-only. Mounting needs root (CI
+// runs as root); elsewhere the tests say why they skip.
+class SmallDisk : public SettingsStoreTest {
+protected:
+    void SetUp() override {
+        SettingsStoreTest::SetUp();
+        disk_ = dir_ / "disk";
+        fs::create_directory(disk_);
+        if (::mount("tmpfs", disk_.c_str(), "tmpfs", 0, "size=1m") != 0)
+            GTEST_SKIP() << "cannot mount a small tmpfs to fill (" << std::strerror(errno)
+                         << "): the full-disk case needs root";
+        mounted_ = true;
+    }
+    void TearDown() override {
+        Prefs::close();
+        if (mounted_) ::umount2(disk_.c_str(), MNT_DETACH);
+        SettingsStoreTest::TearDown();
+    }
+    // Writes a filler file until the disk refuses more.
+    void fill() {
+        std::vector<char> block(4096, 'x');
+        int fd = ::open((disk_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        ASSERT_EQ(errno, ENOSPC);
+        ::close(fd);
+    }
+    fs::path disk_;
+    bool mounted_ = false;
+};
+
+// With the disk full or read-only the store keeps working in memory, says so once, leaves the
+// last complete file in place, and saves everything once it can again.
+TEST_F(SmallDisk, AFullOrReadOnlyDiskKeepsTheValuesAndTheLastCompleteFile) {
+    struct Fault {
+        const char* name;
+        const char* problem;
+    };
+    for (Fault fault : {Fault{"full", "no space left"}, Fault{"read-only", "the disk is read-only"}}) {
+        SCOPED_TRACE(fault.name);
+        fs::remove_all(disk_ / "data");
+        Log::clearRecorded();
+        fs::path data = disk_ / "data";
+        Prefs::open(data);
+        Prefs::setInt("LevelOpen", 3);
+        Prefs::setInt("Tank1", 1);
+        const std::string before = readAll(data / "settings.json");
+        int failuresBefore = Prefs::saveFailures();
+
+        if (std::string(fault.name) == "full") fill();
+        else ASSERT_EQ(::mount(nullptr, disk_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=1m"), 0);
+        // Far more than the disk had room for, key by key.
+        for (int i = 0; i < 3000; ++i) Prefs::setInt("progress" + std::to_string(i), i);
+        Prefs::setInt("LevelOpen", 7);
+
+        EXPECT_EQ(Prefs::getInt("LevelOpen"), 7);
+        EXPECT_EQ(Prefs::getInt("progress2999"), 2999);
+        EXPECT_EQ(Prefs::saveProblem(), fault.problem);
+        EXPECT_EQ(Prefs::savingNotice(), std::string("Progress can't be saved: ") + fault.problem);
+        EXPECT_EQ(Prefs::saveFailures(), failuresBefore + 1);
+        ASSERT_EQ(Log::recorded().size(), 1u);
+        EXPECT_NE(Log::recorded()[0].find("the values stay in memory"), std::string::npos) << Log::recorded()[0];
+        // The file is still the last complete write, and nothing half written lies beside it.
+        EXPECT_EQ(readAll(data / "settings.json"), before);
+        EXPECT_FALSE(fs::exists(data / "settings.json.tmp"));
+
+        // Room again: the end of the game writes everything.
+        if (std::string(fault.name) == "full") fs::remove(disk_ / "filler");
+        else ASSERT_EQ(::mount(nullptr, disk_.c_str(), nullptr, MS_REMOUNT, "size=1m"), 0);
+        Prefs::flush();
+        EXPECT_EQ(Prefs::saveProblem(), "");
+        EXPECT_EQ(Prefs::savingNotice(), "");
+        ASSERT_EQ(Log::recorded().size(), 2u);
+        EXPECT_NE(Log::recorded()[1].find("saved again"), std::string::npos) << Log::recorded()[1];
+        Prefs::open(data);
+        EXPECT_EQ(Prefs::all().size(), 3002u);
+        EXPECT_EQ(Prefs::getInt("LevelOpen"), 7);
+        EXPECT_EQ(Prefs::getInt("progress1234"), 1234);
+    }
 }
 
 struct CorruptCase {

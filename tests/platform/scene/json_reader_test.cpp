@@ -82,8 +82,39 @@ TEST(JsonReader, AgreesWithNlohmannOnEdgeCases) {
 TEST(JsonReader, ReadsDeepNestingWithoutRecursion) {
     std::string deep = std::string(200000, '[') + std::string(200000, ']');
     JsonDocument doc;
-    ASSERT_TRUE(doc.parse(deep));
-    EXPECT_FALSE(doc.parse(deep + "]"));
+    ASSERT_TRUE(doc.parse(deep, 200000));
+    EXPECT_FALSE(doc.parse(deep + "]", 200000));
+}
+
+TEST(JsonReader, RefusesNestingBeyondTheLimitByDefault) {
+    JsonDocument doc;
+    auto nested = [](size_t n) { return std::string(n, '[') + std::string(n, ']'); };
+    EXPECT_TRUE(doc.parse(nested(kJsonMaxDepth)));
+    EXPECT_FALSE(doc.parse(nested(kJsonMaxDepth + 1)));
+    EXPECT_EQ(jsonTextProblem(nested(kJsonMaxDepth)), "");
+    EXPECT_EQ(jsonTextProblem(nested(kJsonMaxDepth + 1)),
+              "line 1, column 257: nested deeper than 256 arrays and objects");
+}
+
+// What nlohmann lets through or does not place, found where it is; and nothing else.
+TEST(JsonReader, TextProblemsAreFoundWhereTheyAre) {
+    struct Case {
+        std::string text;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"{\"a\": [1, 2,\n  1e400]}", "line 2, column 3: the number 1e400 is beyond the range of a double"},
+        {"[-1E+309]", "line 1, column 2: the number -1E+309 is beyond the range of a double"},
+        {std::string("{\"a\": 1}\0{\"b\": 2}", 17), "line 1, column 9: a NUL byte (a text file has none)"},
+        {std::string("[\"x\0\"]", 6), "line 1, column 4: a NUL byte (a text file has none)"},
+        // Not problems: brackets, quotes and numbers inside strings, tiny numbers, long whole numbers.
+        {"[\"[[[[[[ 1e400 \\\" ]]\"]", ""},
+        {"[1e-400, 123456789012345678901234567890, 0.5]", ""},
+        // Bad JSON of other kinds is nlohmann's to word.
+        {"[1, 2,", ""},
+        {"\"unterminated [[[", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(jsonTextProblem(c.text), c.problem) << c.text;
 }
 
 // Damaged copies of a scene-like file: every cut, doubled or changed byte must be judged alike.
