@@ -337,8 +337,76 @@ bool parseMesh(std::string_view text, const std::string& source, MeshData& mesh,
         result.indices.push_back(static_cast<uint32_t>(v));
     }
     if (normals.empty()) result.recalculateNormals();
+
+    std::vector<double> submeshes;
+    if (!readNumbers(doc, "submeshes", 1, false, submeshes, fault)) return fail(fault);
+    double total = 0;
+    for (size_t i = 0; i < submeshes.size(); ++i) {
+        double n = submeshes[i];
+        if (n < 0 || n != std::floor(n) || std::fmod(n, 3) != 0)
+            return fail("\"submeshes\"[" + std::to_string(i) + "] = " + formatNumber(n) +
+                        " is not a count of whole triangles' indices");
+        total += n;
+        result.submeshes.push_back(static_cast<uint32_t>(n));
+    }
+    if (!submeshes.empty() && total != static_cast<double>(result.indices.size()))
+        return fail("\"submeshes\" count " + formatNumber(total) + " indices, the mesh has " +
+                    std::to_string(result.indices.size()));
+
+    std::vector<double> bindPoses, boneIndices, boneWeights;
+    if (!readNumbers(doc, "bindPoses", 12, false, bindPoses, fault) ||
+        !readNumbers(doc, "boneIndices", 4, false, boneIndices, fault) ||
+        !readNumbers(doc, "boneWeights", 4, false, boneWeights, fault))
+        return fail(fault);
+    if (!bindPoses.empty() || !boneIndices.empty() || !boneWeights.empty()) {
+        size_t bones = bindPoses.size() / 12;
+        if (bones == 0) return fail("a skinned mesh needs \"bindPoses\", 12 numbers per bone");
+        if (bones > 255) return fail("a skinned mesh has at most 255 bones, this one " + std::to_string(bones));
+        if (boneIndices.size() / 4 != vertexCount || boneWeights.size() / 4 != vertexCount)
+            return fail("a skinned mesh needs \"boneIndices\" and \"boneWeights\", 4 per vertex (" +
+                        std::to_string(vertexCount) + " vertices)");
+        for (size_t b = 0; b < bones; ++b) {
+            Mat4 m;
+            for (int row = 0; row < 3; ++row)
+                for (int col = 0; col < 4; ++col) m.at(row, col) = static_cast<float>(bindPoses[b * 12 + row * 4 + col]);
+            result.bindPoses.push_back(m);
+        }
+        for (size_t v = 0; v < vertexCount; ++v) {
+            std::array<uint8_t, 4> bone{};
+            std::array<float, 4> weight{};
+            double sum = 0;
+            for (int k = 0; k < 4; ++k) {
+                double i = boneIndices[v * 4 + k], w = boneWeights[v * 4 + k];
+                if (i < 0 || i != std::floor(i) || i >= static_cast<double>(bones))
+                    return fail("\"boneIndices\"[" + std::to_string(v * 4 + k) + "] = " + formatNumber(i) +
+                                " is not a bone (there are " + std::to_string(bones) + ")");
+                if (w < 0)
+                    return fail("\"boneWeights\"[" + std::to_string(v * 4 + k) + "] = " + formatNumber(w) +
+                                " is negative");
+                bone[size_t(k)] = static_cast<uint8_t>(i);
+                weight[size_t(k)] = static_cast<float>(w);
+                sum += w;
+            }
+            if (sum <= 0) return fail("vertex " + std::to_string(v) + " has no bone weight");
+            for (float& w : weight) w = static_cast<float>(w / sum);
+            result.boneIndices.push_back(bone);
+            result.boneWeights.push_back(weight);
+        }
+    }
     mesh = std::move(result);
     return true;
+}
+
+MeshData MeshData::part(size_t index) const {
+    MeshData out = *this;
+    out.submeshes.clear();
+    if (submeshes.empty()) return out;
+    size_t first = 0;
+    for (size_t i = 0; i < index && i < submeshes.size(); ++i) first += submeshes[i];
+    size_t count = index < submeshes.size() ? submeshes[index] : 0;
+    out.indices.assign(indices.begin() + std::ptrdiff_t(std::min(first, indices.size())),
+                       indices.begin() + std::ptrdiff_t(std::min(first + count, indices.size())));
+    return out;
 }
 
 bool loadMeshFile(const std::filesystem::path& file, MeshData& mesh, std::string& error) {

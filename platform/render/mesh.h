@@ -10,6 +10,14 @@
 // Mesh file (JSON, flat number arrays):
 //   {"positions": [x,y,z, ...], "normals": [x,y,z, ...], "uvs": [u,v, ...], "indices": [i, ...]}
 // "normals" and "uvs" may be left out (normals are then computed, uvs are zero).
+// "submeshes": [count, ...] splits "indices", in order, into the parts drawn with each material
+// slot of a renderer (the counts add up to all indices); without it the mesh is one part.
+// A skinned mesh (bent by bones) adds "bones": [name, ...] (documentation: a renderer's bone
+// list gives the objects, in this order), "bindPoses": 12 numbers per bone (the rows of the
+// matrix from the mesh's space to the bone's at rest, the last row being 0 0 0 1),
+// "boneIndices": 4 bone numbers per vertex and "boneWeights": 4 weights per vertex (unused
+// ones 0; they are scaled to sum to 1).
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -18,6 +26,7 @@
 #include <vector>
 
 #include "platform/math/vec.h"
+#include "platform/render/matrix.h"
 
 namespace mb {
 
@@ -26,7 +35,19 @@ struct MeshData {
     std::vector<Vec3> normals;
     std::vector<Vec2> uvs;
     std::vector<uint32_t> indices;
+    // Index counts of the parts drawn with each material slot; empty: one part.
+    std::vector<uint32_t> submeshes;
+    // Skinning (empty for a rigid mesh): per bone the mesh-to-bone matrix at rest, per vertex
+    // four bones (indices into the bone list) and their weights, summing to 1.
+    std::vector<Mat4> bindPoses;
+    std::vector<std::array<uint8_t, 4>> boneIndices;
+    std::vector<std::array<float, 4>> boneWeights;
 
+    bool skinned() const { return !bindPoses.empty(); }
+    // How many parts: one per submesh count, or 1.
+    size_t partCount() const { return submeshes.empty() ? 1 : submeshes.size(); }
+    // The mesh of one part alone (its vertices are shared by copying them all).
+    MeshData part(size_t index) const;
     Vec3 boundsMin() const;
     Vec3 boundsMax() const;
     // Smooth normals from the triangles (area-weighted), replacing any there were.

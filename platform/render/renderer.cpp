@@ -46,19 +46,34 @@ constexpr GLuint kFirstInstanceAttribute = 3;
 constexpr GLuint kInstanceAttributes = 7;
 
 // Mesh program variants, as bits.
-constexpr int kBurn = 1, kPointLights = 2, kUnlit = 4, kUntextured = 8, kFog = 16, kGlow = 32, kFlat = 64;
-constexpr int kMeshVariants = 128;
+constexpr int kBurn = 1, kPointLights = 2, kUnlit = 4, kUntextured = 8, kFog = 16, kGlow = 32, kFlat = 64,
+              kSkinned = 128;
+constexpr int kMeshVariants = 256;
 // Combinations that are drawn: a burn needs the added values, unlit ignores point lights, and
 // faces light flat only on a corner mesh (see cornerBox), drawn untextured by the vertex light.
 constexpr bool drawnVariant(int v) {
     return (!(v & kBurn) || (v & kGlow)) && !((v & kUnlit) && (v & kPointLights)) &&
-           (!(v & kFlat) || ((v & kUntextured) && !(v & kUnlit) && !(v & kPointLights)));
+           (!(v & kFlat) || ((v & kUntextured) && !(v & kUnlit) && !(v & kPointLights) && !(v & kSkinned)));
 }
+
+// Skinned meshes read their bone matrices from a float texture: each matrix is three texels
+// (its rows), a row of the texture holds 256 of them.
+constexpr int kBoneTextureWidth = 768;
+// Vertex attributes of skinned meshes: the instance's first texel, the vertex's bones and weights.
+constexpr GLuint kBoneBaseAttribute = 10, kBoneIndexAttribute = 11, kBoneWeightAttribute = 12;
+// A bent limb reaches further from the mesh's centre than at rest: culling allows for it.
+constexpr float kSkinnedReach = 1.5f;
+
+struct SkinVertex {
+    uint8_t bones[4];
+    float weights[4];
+};
 
 struct DrawItem {
     uint32_t mesh;
     uint32_t texture;  // the top bit marks transparent items
     uint8_t variant;  // of the mesh program, without point lights and fog (they are the scene's)
+    float boneBase;   // a skinned item's first texel of the bone texture
     float depth;  // along the camera's view, for back-to-front sorting
     Vec3 centre;  // the bounding sphere in the world
     float radius;
@@ -67,6 +82,7 @@ struct DrawItem {
 
 struct GpuMesh {
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+    GLuint skinBuffer = 0;  // bones and weights per vertex; none for a rigid mesh
     uint32_t corners = 0;  // the same shape on its corners only, for untextured, vertex-lit drawing
     GLsizei indexCount = 0;
     Vec3 centre;
@@ -279,7 +295,7 @@ struct Renderer::Impl {
     struct MeshProgram {
         GLuint id = 0;
         GLint viewProjection, texture, lightDirection, lightColor, ambientSky, ambientGround, pointCount,
-            pointPosition, pointColor, fogColor, fogRange, cameraPosition;
+            pointPosition, pointColor, fogColor, fogRange, cameraPosition, bones;
     };
     MeshProgram meshPrograms[kMeshVariants];
     const MeshProgram* boundMesh = nullptr;
@@ -308,6 +324,9 @@ struct Renderer::Impl {
     TextureHandle white, circle, softCircle;
 
     GLuint instanceBuffer = 0;
+    GLuint boneBaseBuffer = 0, boneTexture = 0;
+    // The skinned programs are built with the first skinned mesh: a game without one never waits for them.
+    bool skinnedWanted = false, skinnedBuilt = false;
     GLuint emptyVao = 0;
     GLuint lineVao = 0, lineBuffer = 0;
     GLuint particleVao = 0, particleBuffer = 0;
@@ -337,6 +356,8 @@ struct Renderer::Impl {
     std::vector<uint32_t> occluders;
     std::vector<uint32_t> order;
     std::vector<Instance> staged;
+    std::vector<float> stagedBoneBases;
+    std::vector<float> bonePalette;  // the scene's skinning matrices, three rows of four each
     bool skyQueued = false;
     Sky sky;
     std::vector<LineVertex> lines;
@@ -361,6 +382,9 @@ struct Renderer::Impl {
     void release();
     bool loadFont(int style);
     bool buildWorldPrograms();
+    bool buildSkinnedPrograms();
+    DrawItem* queueMesh(MeshHandle mesh, const Mat4& world, const DrawMaterial& material, float reach);
+    void uploadBones();
     GLuint glTexture(TextureHandle t) const {
         auto it = textures.find(t.id);
         return it != textures.end() ? it->second.id : textures.at(white.id).id;
@@ -410,8 +434,12 @@ void Renderer::Impl::release() {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vertexBuffer);
         glDeleteBuffers(1, &m.indexBuffer);
+        if (m.skinBuffer) glDeleteBuffers(1, &m.skinBuffer);
     }
     for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
+    glDeleteBuffers(1, &boneBaseBuffer);
+    glDeleteTextures(1, &boneTexture);
+    boneBaseBuffer = boneTexture = 0;
     glDeleteTextures(2, fontTexture);
     fontTexture[0] = fontTexture[1] = 0;
     GLuint buffers[] = {instanceBuffer, lineBuffer, particleBuffer, uiBuffer, uiIndexBuffer};
@@ -432,7 +460,7 @@ void Renderer::Impl::release() {
     textures.clear();
     primitives = {};
     uiIndexQuads = 0;
-    ready = worldReady = worldFailed = false;
+    ready = worldReady = worldFailed = skinnedBuilt = false;
 }
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -463,6 +491,13 @@ bool Renderer::init() {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     r.flushInParts = renderer && std::string_view(renderer).find("llvmpipe") != std::string_view::npos;
     glGenBuffers(1, &r.instanceBuffer);
+    glGenBuffers(1, &r.boneBaseBuffer);
+    glGenTextures(1, &r.boneTexture);
+    glBindTexture(GL_TEXTURE_2D, r.boneTexture);
+    // Read texel by texel: no filtering, no mip levels.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glGenVertexArrays(1, &r.emptyVao);
 
     glGenVertexArrays(1, &r.lineVao);
@@ -518,7 +553,7 @@ bool Renderer::prepareWorld() {
     Impl& r = *impl_;
     if (r.worldReady) return true;
     if (!r.ready || r.worldFailed) return false;
-    if (!r.buildWorldPrograms()) {
+    if (!r.buildWorldPrograms() || (r.skinnedWanted && !r.buildSkinnedPrograms())) {
         r.worldFailed = true;
         mb::log("the world cannot be drawn: " + r.error);
         return false;
@@ -535,7 +570,7 @@ bool Renderer::Impl::buildWorldPrograms() {
     if (!r.skyProgram.id || !r.particleProgram.id || !r.lineProgram.id) return false;
     // All variants at once, so that a shader fault shows when the first world is drawn rather
     // than as an effect missing later.
-    for (int variant = 0; variant < kMeshVariants; ++variant)
+    for (int variant = 0; variant < kSkinned; ++variant)
         if (drawnVariant(variant) && !r.meshProgram(variant)) return false;
 
     auto u = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
@@ -560,12 +595,21 @@ bool Renderer::Impl::buildWorldPrograms() {
     return true;
 }
 
+bool Renderer::Impl::buildSkinnedPrograms() {
+    if (skinnedBuilt) return true;
+    for (int variant = kSkinned; variant < kMeshVariants; ++variant)
+        if (drawnVariant(variant) && !meshProgram(variant)) return false;
+    skinnedBuilt = true;
+    return true;
+}
+
 const Renderer::Impl::MeshProgram* Renderer::Impl::meshProgram(int variant) {
     MeshProgram& m = meshPrograms[variant];
     if (m.id) return &m;
     std::string defines;
     for (auto [bit, name] : {std::pair{kBurn, "BURN"}, {kPointLights, "POINT_LIGHTS"}, {kUnlit, "UNLIT"},
-                             {kUntextured, "UNTEXTURED"}, {kFog, "FOG"}, {kGlow, "GLOW"}, {kFlat, "FLAT"}})
+                             {kUntextured, "UNTEXTURED"}, {kFog, "FOG"}, {kGlow, "GLOW"}, {kFlat, "FLAT"},
+                             {kSkinned, "SKINNED"}})
         if (variant & bit) defines += std::string("#define ") + name + "\n";
     std::string vertex = withDefines(shaders::kMeshVertex, defines),
                 fragment = withDefines(shaders::kMeshFragment, defines);
@@ -584,6 +628,7 @@ const Renderer::Impl::MeshProgram* Renderer::Impl::meshProgram(int variant) {
     m.fogColor = u("uFogColor");
     m.fogRange = u("uFogRange");
     m.cameraPosition = u("uCameraPosition");
+    m.bones = u("uBones");
     return &m;
 }
 
@@ -603,6 +648,7 @@ void Renderer::Impl::useMeshProgram(int variant, int pointCount, const float* po
     glUniform3f(m->fogColor, fogColor.r, fogColor.g, fogColor.b);
     glUniform2f(m->fogRange, fogStart, fogEnd);
     glUniform3f(m->cameraPosition, camera.position.x, camera.position.y, camera.position.z);
+    if (variant & kSkinned) glUniform1i(m->bones, 1);
     if (variant & kPointLights) {
         glUniform1i(m->pointCount, pointCount);
         glUniform4fv(m->pointPosition, kMaxPointLights, pointPositions);
@@ -680,6 +726,26 @@ MeshHandle Renderer::createMesh(const MeshData& data) {
         glEnableVertexAttribArray(kFirstInstanceAttribute + a);
         glVertexAttribDivisor(kFirstInstanceAttribute + a, 1);
     }
+    if (data.skinned() && data.boneIndices.size() == data.positions.size() &&
+        data.boneWeights.size() == data.positions.size()) {
+        std::vector<SkinVertex> skin(data.positions.size());
+        for (size_t i = 0; i < skin.size(); ++i)
+            for (int k = 0; k < 4; ++k) {
+                skin[i].bones[k] = data.boneIndices[i][size_t(k)];
+                skin[i].weights[k] = data.boneWeights[i][size_t(k)];
+            }
+        glGenBuffers(1, &m.skinBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, m.skinBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(skin.size() * sizeof(SkinVertex)), skin.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(kBoneIndexAttribute);
+        glVertexAttribIPointer(kBoneIndexAttribute, 4, GL_UNSIGNED_BYTE, sizeof(SkinVertex),
+                               (void*)offsetof(SkinVertex, bones));
+        glEnableVertexAttribArray(kBoneWeightAttribute);
+        glVertexAttribPointer(kBoneWeightAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(SkinVertex),
+                              (void*)offsetof(SkinVertex, weights));
+        glEnableVertexAttribArray(kBoneBaseAttribute);
+        glVertexAttribDivisor(kBoneBaseAttribute, 1);
+    }
     glBindVertexArray(0);
     m.indexCount = GLsizei(data.indices.size());
     Vec3 lo = data.boundsMin(), hi = data.boundsMax();
@@ -688,6 +754,11 @@ MeshHandle Renderer::createMesh(const MeshData& data) {
     m.baseY = lo.y;
     uint32_t id = r.nextMesh++;
     r.meshes[id] = m;
+    if (m.skinBuffer) {
+        r.skinnedWanted = true;
+        // Meshes are made while a scene loads: the programs' wait falls there, not in a frame.
+        if (r.worldReady && !r.buildSkinnedPrograms()) mb::log("skinned meshes cannot be drawn: " + r.error);
+    }
     return {id};
 }
 
@@ -700,6 +771,7 @@ void Renderer::destroyMesh(MeshHandle mesh) {
     glDeleteVertexArrays(1, &it->second.vao);
     glDeleteBuffers(1, &it->second.vertexBuffer);
     glDeleteBuffers(1, &it->second.indexBuffer);
+    if (it->second.skinBuffer) glDeleteBuffers(1, &it->second.skinBuffer);
     r.meshes.erase(it);
 }
 
@@ -780,6 +852,7 @@ void Renderer::beginScene(const CameraView& camera) {
     r.lines.clear();
     r.particles.clear();
     r.particleBatches.clear();
+    r.bonePalette.clear();
     r.skyQueued = false;
 
     float vw = std::max(1.0f, camera.viewport.width * r.width), vh = std::max(1.0f, camera.viewport.height * r.height);
@@ -841,21 +914,44 @@ void Renderer::drawMesh(MeshHandle mesh, Vec3 position, Quat rotation, Vec3 scal
 }
 
 void Renderer::drawMesh(MeshHandle mesh, const Mat4& world, const DrawMaterial& material) {
+    impl_->queueMesh(mesh, world, material, 1);
+}
+
+void Renderer::drawSkinnedMesh(MeshHandle mesh, const Mat4& world, std::span<const Mat4> bones,
+                               const DrawMaterial& material) {
     Impl& r = *impl_;
-    if (!r.inScene || material.visibility <= 0 || material.burnLevel >= 1) return;
     auto it = r.meshes.find(mesh.id);
     if (it == r.meshes.end()) return;
+    if (bones.empty() || !it->second.skinBuffer || !r.skinnedBuilt) {
+        drawMesh(mesh, world, material);
+        return;
+    }
+    DrawItem* item = r.queueMesh(mesh, world, material, kSkinnedReach);
+    if (!item) return;
+    item->variant |= kSkinned;
+    item->boneBase = float(r.bonePalette.size() / 4);
+    for (const Mat4& b : bones)
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 4; ++col) r.bonePalette.push_back(b.at(row, col));
+}
+
+DrawItem* Renderer::Impl::queueMesh(MeshHandle mesh, const Mat4& world, const DrawMaterial& material, float reach) {
+    Impl& r = *this;
+    if (!r.inScene || material.visibility <= 0 || material.burnLevel >= 1) return nullptr;
+    auto it = r.meshes.find(mesh.id);
+    if (it == r.meshes.end()) return nullptr;
     const GpuMesh& m = it->second;
     Vec3 centre = world.multiplyPoint(m.centre);
     float scale = std::sqrt(std::max({world.multiplyVector(Vec3::right()).sqrMagnitude(),
                                       world.multiplyVector(Vec3::up()).sqrMagnitude(),
                                       world.multiplyVector(Vec3::forward()).sqrMagnitude()}));
-    if (!r.visible(centre, m.radius * scale)) {
+    if (!r.visible(centre, m.radius * scale * reach)) {
         ++r.current.meshesCulled;
-        return;
+        return nullptr;
     }
     DrawItem item;
     item.mesh = mesh.id;
+    item.boneBase = 0;
     item.texture = material.texture && r.textures.count(material.texture.id) ? material.texture.id : r.white.id;
     item.depth = dot(centre - r.camera.position, r.cameraForward);
     item.centre = centre;
@@ -887,6 +983,7 @@ void Renderer::drawMesh(MeshHandle mesh, const Mat4& world, const DrawMaterial& 
     item.data.uvTransform[2] = material.textureOffset.x;
     item.data.uvTransform[3] = material.textureOffset.y;
     r.items.push_back(item);
+    return &r.items.back();
 }
 
 void Renderer::drawSkybox(const Sky& sky) {
@@ -936,6 +1033,10 @@ void Renderer::Impl::drawInstances(const GpuMesh& mesh, GLuint texture, size_t f
     for (GLuint a = 0; a < kInstanceAttributes; ++a)
         glVertexAttribPointer(kFirstInstanceAttribute + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               (void*)(base + a * 4 * sizeof(float)));
+    if (mesh.skinBuffer) {
+        glBindBuffer(GL_ARRAY_BUFFER, boneBaseBuffer);
+        glVertexAttribPointer(kBoneBaseAttribute, 1, GL_FLOAT, GL_FALSE, sizeof(float), (void*)(first * sizeof(float)));
+    }
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
     countDraw(int(mesh.indexCount / 3 * count));
     trianglesUnflushed += int(mesh.indexCount / 3 * count);
@@ -998,6 +1099,14 @@ void Renderer::Impl::drawOpaqueAndTransparent() {
     for (size_t i = 0; i < order.size(); ++i) staged[i] = items[order[i]].data;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(staged.size() * sizeof(Instance)), staged.data(), GL_STREAM_DRAW);
+    if (!bonePalette.empty()) {
+        stagedBoneBases.resize(order.size());
+        for (size_t i = 0; i < order.size(); ++i) stagedBoneBases[i] = items[order[i]].boneBase;
+        glBindBuffer(GL_ARRAY_BUFFER, boneBaseBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stagedBoneBases.size() * sizeof(float)), stagedBoneBases.data(),
+                     GL_STREAM_DRAW);
+        uploadBones();
+    }
 
     std::vector<PointLight> nearest = pointLights;
     std::sort(nearest.begin(), nearest.end(), [&](const PointLight& a, const PointLight& b) {
@@ -1056,6 +1165,19 @@ void Renderer::Impl::drawOpaqueAndTransparent() {
         drawRuns(opaqueCount, order.size());
         glDepthMask(GL_TRUE);
     }
+}
+
+// The scene's skinning matrices into the bone texture, whole rows of it, on texture unit 1.
+void Renderer::Impl::uploadBones() {
+    size_t texels = bonePalette.size() / 4;
+    size_t rows = (texels + kBoneTextureWidth - 1) / kBoneTextureWidth;
+    bonePalette.resize(rows * kBoneTextureWidth * 4, 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, boneTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kBoneTextureWidth, GLsizei(rows), 0, GL_RGBA, GL_FLOAT,
+                 bonePalette.data());
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void Renderer::Impl::drawSky() {

@@ -159,6 +159,13 @@ public:
     void setFog(Color color, float start, float end);
     void drawMesh(MeshHandle mesh, const Mat4& world, const DrawMaterial& material);
     void drawMesh(MeshHandle mesh, Vec3 position, Quat rotation, Vec3 scale, const DrawMaterial& material);
+    // A skinned mesh (made from MeshData with bind poses) bent by its bones: bones[i] takes the
+    // mesh's rest shape to where bone i puts it now, in the mesh's own space (the bone's pose
+    // relative to the mesh times its bind pose); `world` then places the mesh. Each vertex
+    // blends up to four of them on the GPU. Skinned meshes that share a mesh and a texture are
+    // one instanced call, however many bones each has. Without bones, or for a rigid mesh,
+    // this is drawMesh.
+    void drawSkinnedMesh(MeshHandle mesh, const Mat4& world, std::span<const Mat4> bones, const DrawMaterial& material);
     void drawSkybox(const Sky& sky);
     // Without a texture particles are soft round dots.
     void drawParticles(std::span<const DrawParticle> particles, TextureHandle texture = {},

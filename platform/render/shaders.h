@@ -7,7 +7,9 @@ namespace mb::shaders {
 // The shaders come in variants: BURN for burning objects, POINT_LIGHTS while point lights
 // shine, UNLIT for materials that ignore light, UNTEXTURED for the white texture, FOG while
 // distance fog is on, GLOW for materials that add light of their own (emission, a damage
-// flash, a burning rim), FLAT for faces that take one vertex's light (the corner box). The
+// flash, a burning rim), FLAT for faces that take one vertex's light (the corner box),
+// SKINNED for meshes that bones bend (each vertex blends up to four bone matrices, read from
+// the bone texture at the instance's first texel). The
 // software renderer pays for code it skips and, for every triangle and every pixel, for each
 // value passed from vertex to fragment, so each variant carries only its own.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
@@ -25,6 +27,14 @@ layout(location = 9) in vec4 aUvTransform;
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
 uniform vec2 uFogRange;  // start, end
+
+#ifdef SKINNED
+layout(location = 10) in float aBoneBase;  // the instance's first texel in uBones
+layout(location = 11) in uvec4 aBones;
+layout(location = 12) in vec4 aWeights;
+uniform highp sampler2D uBones;  // a bone matrix is three texels, its rows; 768 texels a row
+vec4 boneRow(int texel) { return texelFetch(uBones, ivec2(texel % 768, texel / 768), 0); }
+#endif
 
 // Unlit materials ignore point lights too.
 #if defined(UNLIT) && defined(POINT_LIGHTS)
@@ -75,11 +85,28 @@ out vec3 vSurface;
 
 void main() {
     vec4 local = vec4(aPosition, 1.0);
+    vec3 objectNormal = aNormal;
+#ifdef SKINNED
+    // The weighted sum of the vertex's bone matrices, row by row; bones only turn and move, so
+    // the same rows turn the normal.
+    vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);
+    int base = int(aBoneBase + 0.5);
+    for (int k = 0; k < 4; ++k) {
+        float w = aWeights[k];
+        if (w <= 0.0) continue;
+        int t = base + int(aBones[k]) * 3;
+        r0 += w * boneRow(t);
+        r1 += w * boneRow(t + 1);
+        r2 += w * boneRow(t + 2);
+    }
+    local = vec4(dot(r0, local), dot(r1, local), dot(r2, local), 1.0);
+    objectNormal = vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal));
+#endif
     vec3 world = vec3(dot(aModelX, local), dot(aModelY, local), dot(aModelZ, local));
 #ifndef UNLIT
     // For model = rotation * scale, model * scale^-2 is the inverse transpose: normals stay
     // perpendicular under non-uniform scale without inverting a matrix per vertex.
-    vec3 scaled = aNormal * aNormalScaleBase.xyz;
+    vec3 scaled = objectNormal * aNormalScaleBase.xyz;
     vec3 normal = vec3(dot(aModelX.xyz, scaled), dot(aModelY.xyz, scaled), dot(aModelZ.xyz, scaled));
 #endif
 #ifdef VERTEX_LIGHT

@@ -48,10 +48,19 @@ struct SceneRenderer::Impl {
     WorldSnapshot world;
     bool canvasesGathered = false;  // world.canvases are this frame's
     // A mesh by name; round primitives also come coarse, for where they are small on screen.
+    // A mesh file in several parts (one per material slot) has a handle per part after the
+    // first; a skinned one keeps its bones' bind poses.
     struct MeshEntry {
         MeshHandle fine, coarse, rough;
         float radius = 0;  // of the mesh's bounding sphere, in its own units
+        std::vector<MeshHandle> parts;  // parts 1, 2, ...
+        std::vector<Mat4> bindPoses;
+        MeshHandle part(int slot) const {
+            if (slot == 0) return fine;
+            return size_t(slot) <= parts.size() ? parts[size_t(slot) - 1] : MeshHandle{};
+        }
     };
+    std::vector<Mat4> skin;  // one skinned mesh's bone matrices, for the renderer
     std::unordered_map<std::string, MeshEntry> meshes;
     const std::pair<const std::string, MeshEntry>* lastMesh = nullptr;
     std::vector<TextureHandle> textures;  // by the gatherer's texture numbers, from 1
@@ -122,8 +131,10 @@ const SceneRenderer::Impl::MeshEntry& SceneRenderer::Impl::meshFor(const std::st
         MeshData data;
         std::string error;
         if (loadMeshFile(Paths::content() / "meshes" / (name + ".json"), data, error)) {
-            e.fine = renderer.createMesh(data);
+            e.fine = renderer.createMesh(data.part(0));
+            for (size_t k = 1; k < data.partCount(); ++k) e.parts.push_back(renderer.createMesh(data.part(k)));
             e.radius = boundingRadius(data);
+            e.bindPoses = data.bindPoses;
         } else {
             mb::log("MeshRenderer: " + error);
         }
@@ -235,8 +246,8 @@ void SceneRenderer::drawWorld() {
         Vec3 forward = view.rotation * Vec3::forward();
         for (const WorldSnapshot::Mesh& m : w.meshes) {
             const Impl::MeshEntry& mesh = r.meshFor(*m.name);
-            if (!mesh.fine) continue;
-            MeshHandle chosen = mesh.fine;
+            MeshHandle chosen = mesh.part(m.slot);
+            if (!chosen) continue;
             if (pixelsAtOne > 0 && mesh.radius > 0) {
                 const float* c = m.world.m;
                 float scale = std::sqrt(std::max({c[0] * c[0] + c[1] * c[1] + c[2] * c[2], c[4] * c[4] + c[5] * c[5] + c[6] * c[6],
@@ -247,6 +258,17 @@ void SceneRenderer::drawWorld() {
                 if (pixels < kSkipBelowPixels) continue;
                 if (mesh.coarse && pixels < kCoarseBelowPixels) chosen = mesh.coarse;
                 if (mesh.rough && pixels < kRoughBelowPixels) chosen = mesh.rough;
+            }
+            if (m.firstBone >= 0 && !mesh.bindPoses.empty()) {
+                // Each bone's pose times its bind pose; a missing bone, or one the mesh does not
+                // know, leaves its vertices at rest.
+                r.skin.assign(mesh.bindPoses.size(), Mat4::identity());
+                for (size_t b = 0; b < r.skin.size() && b < size_t(m.boneCount); ++b) {
+                    const Mat4& pose = w.bonePoses[size_t(m.firstBone) + b];
+                    if (pose.m[15] != 0) r.skin[b] = pose * mesh.bindPoses[b];
+                }
+                r.renderer.drawSkinnedMesh(chosen, m.world, r.skin, r.materialOf(*m.look));
+                continue;
             }
             r.renderer.drawMesh(chosen, m.world, r.materialOf(*m.look));
         }

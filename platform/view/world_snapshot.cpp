@@ -45,6 +45,9 @@ struct WorldGatherer::Impl {
     int textureNumber(const std::string& name);
     const SurfaceLook& lookOf(const std::shared_ptr<Material>& material);
     void walk(GameObject& o, const Mat4& parentWorld, WorldSnapshot& out);
+    void addMesh(const Renderable& r, const std::string& name, const Mat4& world, int firstBone, int boneCount,
+                 WorldSnapshot& out);
+    void addBones(const SkinnedMeshRenderer& r, const GameObject& o, WorldSnapshot& out);
     void addParticles(const ParticleSystem& system, WorldSnapshot& out);
     void addLine(const LineRenderer& line, WorldSnapshot& out);
 };
@@ -131,6 +134,56 @@ void WorldGatherer::Impl::addLine(const LineRenderer& line, WorldSnapshot& out) 
     ++out.lineRenderers;
 }
 
+void WorldGatherer::Impl::addMesh(const Renderable& r, const std::string& name, const Mat4& world, int firstBone,
+                                  int boneCount, WorldSnapshot& out) {
+    const auto& materials = r.sharedMaterials();
+    size_t slots = std::max<size_t>(materials.size(), 1);
+    for (size_t k = 0; k < slots; ++k)
+        out.meshes.push_back({&name, world, &lookOf(k < materials.size() ? materials[k] : nullptr), int(k), firstBone,
+                              boneCount});
+}
+
+namespace {
+Mat4 localMatrix(const GameObject& o) { return Mat4::trs(o.localPosition(), o.localRotation(), o.localScale()); }
+}  // namespace
+
+// A bone's pose in the mesh's space. Bones mostly hang under the mesh object's parent (the
+// model): their poses up to it are enough, so no world matrix is worked out; a bone elsewhere
+// goes through the world.
+void WorldGatherer::Impl::addBones(const SkinnedMeshRenderer& r, const GameObject& o, WorldSnapshot& out) {
+    const GameObject* model = o.parent();
+    Mat4 fromModel = localMatrix(o).inverse();
+    Mat4 fromWorld;
+    bool worldKnown = false;
+    for (const Ref<GameObject>& ref : r.bones) {
+        const GameObject* bone = ref.get();
+        if (!bone) {
+            Mat4 none;
+            std::fill(std::begin(none.m), std::end(none.m), 0.0f);
+            out.bonePoses.push_back(none);
+            continue;
+        }
+        Mat4 chain = localMatrix(*bone);
+        const GameObject* up = bone->parent();
+        while (up && up != model) {
+            chain = localMatrix(*up) * chain;
+            up = up->parent();
+        }
+        if (up == model) {
+            out.bonePoses.push_back(fromModel * chain);
+            continue;
+        }
+        if (!worldKnown) {
+            float m[16];
+            o.worldMatrix(m);
+            std::copy(m, m + 16, fromWorld.m);
+            fromWorld = fromWorld.inverse();
+            worldKnown = true;
+        }
+        out.bonePoses.push_back(fromWorld * chain);
+    }
+}
+
 void WorldGatherer::Impl::walk(GameObject& o, const Mat4& parentWorld, WorldSnapshot& out) {
     if (!o.activeSelf() || o.isTemplate()) return;
     // Transforms compose down the walk: one product per object instead of a walk up its parents.
@@ -141,13 +194,17 @@ void WorldGatherer::Impl::walk(GameObject& o, const Mat4& parentWorld, WorldSnap
         Kind kind = kindOf(c);
         if (kind == Kind::Other || !c.isActiveAndEnabled()) continue;
         switch (kind) {
-            case Kind::Mesh:
+            case Kind::Mesh: {
+                auto& r = static_cast<MeshRenderer&>(c);
+                if (!r.mesh.empty()) addMesh(r, r.mesh, world, -1, 0, out);
+                break;
+            }
             case Kind::SkinnedMesh: {
-                const std::string& name = kind == Kind::Mesh ? static_cast<MeshRenderer&>(c).mesh
-                                                             : static_cast<SkinnedMeshRenderer&>(c).mesh;
-                if (name.empty()) break;
-                const auto& materials = static_cast<Renderable&>(c).sharedMaterials();
-                out.meshes.push_back({&name, world, &lookOf(materials.empty() ? nullptr : materials[0])});
+                auto& r = static_cast<SkinnedMeshRenderer&>(c);
+                if (r.mesh.empty()) break;
+                int first = int(out.bonePoses.size());
+                addBones(r, o, out);
+                addMesh(r, r.mesh, world, r.bones.empty() ? -1 : first, int(r.bones.size()), out);
                 break;
             }
             case Kind::Light: {
@@ -183,6 +240,7 @@ const std::vector<std::string>& WorldGatherer::textureNames() const { return imp
 void WorldGatherer::gather(WorldSnapshot& out) {
     Impl& g = *impl_;
     out.meshes.clear();
+    out.bonePoses.clear();
     out.pointLights.clear();
     out.particles.clear();
     out.particleRuns.clear();

@@ -32,10 +32,14 @@ struct SurfaceLook {
 };
 
 struct WorldSnapshot {
+    // One per material slot of a renderer (at least one): slot k draws part k of the mesh.
     struct Mesh {
         const std::string* name;  // the mesh renderer's own field: valid for the frame
         Mat4 world;
         const SurfaceLook* look;
+        int slot = 0;
+        // A skinned mesh's bones: bonePoses[firstBone .. firstBone + boneCount), none when -1.
+        int firstBone = -1, boneCount = 0;
     };
     struct PointLight {
         Vec3 position;
@@ -65,6 +69,9 @@ struct WorldSnapshot {
     };
 
     std::vector<Mesh> meshes;
+    // Per bone of a skinned mesh, the bone's pose in its mesh's space; a missing bone (gone, or
+    // never set) is all zeros.
+    std::vector<Mat4> bonePoses;
     bool hasSun = false;
     Vec3 sunDirection;
     Color sunColor;

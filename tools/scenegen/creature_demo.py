@@ -10,9 +10,10 @@ Layout (world units, +z north): the pen behind the door at z < 0, the yard in fr
 import math
 
 import rig
+import skin
 import ui
 from look import audio, camera, capsule_collider, light, part
-from scene import Controller, Instance, Obj, Ref
+from scene import Controller, Instance, Material, Obj, Ref
 
 MATERIALS = {
     "CreatureSkin": ("lit", "#56703a", {}),
@@ -44,49 +45,80 @@ DUMMY2 = ((10, 0, 22), -90)
 # --- the creature -------------------------------------------------------------------------
 
 
-def creature(prey):
-    """A two-legged dinosaur on a skeleton of bones: hips, spine, chest, neck, head and jaw,
-    a four-bone tail, two legs and two small arms. About 9 long and 5 high."""
+def creature_skeleton():
+    """A two-legged dinosaur's skeleton: hips, spine, chest, neck, head and jaw, a four-bone
+    tail, two legs and two small arms; about 9 long and 5 high."""
     t = Obj("Tyrannosaurus", pos=CREATURE_START)
-    hips = t.add(Obj("Hips", pos=(0, 3.1, 0)))
-    hips.add(part("Pelvis", "sphere", "CreatureSkin", (0, 0, 0), (2.0, 1.9, 2.4)))
-    spine = hips.add(Obj("Spine", pos=(0, 0.3, 1.0)))
-    spine.add(part("Belly", "sphere", "CreatureBelly", (0, -0.35, 0.3), (1.9, 1.8, 2.4)))
-    spine.add(part("Back", "sphere", "CreatureSkin", (0, 0.15, 0.3), (2.2, 2.0, 2.6)))
-    chest = spine.add(Obj("Chest", pos=(0, 0.3, 1.2)))
-    chest.add(part("Torso", "sphere", "CreatureSkin", (0, 0, 0.2), (1.8, 1.9, 2.0)))
+    k = skin.Skeleton(t)
+    hips = k.bone("Hips", t, (0, 3.1, 0))
+    spine = k.bone("Spine", hips, (0, 0.3, 1.0))
+    chest = k.bone("Chest", spine, (0, 0.3, 1.2), end=(0, 0.6, 0.9))
+    neck = k.bone("Neck", chest, (0, 0.6, 0.9))
+    head = k.bone("Head", neck, (0, 0.75, 0.7), end=(0, 0.1, 2.3))
+    k.bone("Jaw", head, (0, -0.3, 0.4), end=(0, -0.1, 2.0))
     for side, x in (("L", -1), ("R", 1)):
-        arm = chest.add(Obj("Arm" + side, pos=(0.7 * x, -0.5, 0.8), rot=(40, 0, 0)))
-        arm.add(part("Upper", "box", "CreatureSkin", (0, -0.3, 0), (0.25, 0.7, 0.25)))
-        arm.add(part("Claw", "cone", "CreatureTeeth", (0, -0.7, 0.05), (0.15, 0.2, 0.15), rot=(180, 0, 0)))
-    neck = chest.add(Obj("Neck", pos=(0, 0.6, 0.9)))
-    neck.add(part("Throat", "sphere", "CreatureSkin", (0, 0.25, 0.3), (1.1, 1.4, 1.3), rot=(-40, 0, 0)))
-    head = neck.add(Obj("Head", pos=(0, 0.75, 0.7)))
-    head.add(part("Skull", "box", "CreatureSkin", (0, 0.25, 0.7), (1.3, 1.0, 1.8)))
-    head.add(part("Snout", "box", "CreatureSkin", (0, 0.1, 1.85), (1.0, 0.7, 1.0)))
-    head.add(part("Teeth", "box", "CreatureTeeth", (0, -0.28, 1.55), (0.9, 0.14, 1.5)))
+        k.bone("Arm" + side, chest, (0.7 * x, -0.5, 0.8), rot=(40, 0, 0), end=(0, -0.75, 0))
+    parent = hips
+    for n, z in enumerate((-1.2, -1.3, -1.3, -1.2)):
+        parent = k.bone("Tail%d" % (n + 1), parent, (0, 0.05 if n == 0 else -0.05, z),
+                        end=(0, 0, -1.4) if n == 3 else None)
     for side, x in (("L", -1), ("R", 1)):
-        head.add(part("Eye" + side, "sphere", "GlowAmber", (0.62 * x, 0.5, 1.1), (0.16, 0.2, 0.24)))
-        head.add(part("Brow" + side, "box", "CreatureSkin", (0.5 * x, 0.78, 1.0), (0.3, 0.12, 0.6)))
-    jaw = head.add(Obj("Jaw", pos=(0, -0.3, 0.4)))
-    jaw.add(part("Chin", "box", "CreatureBelly", (0, -0.2, 1.1), (1.0, 0.35, 2.2)))
-    jaw.add(part("LowerTeeth", "box", "CreatureTeeth", (0, 0.02, 1.3), (0.85, 0.12, 1.6)))
+        thigh = k.bone("Thigh" + side, hips, (0.95 * x, -0.1, 0.1))
+        shin = k.bone("Shin" + side, thigh, (0, -1.3, -0.1))
+        k.bone("Foot" + side, shin, (0, -1.45, 0), end=(0, -0.05, 1.2))
+    return t, k
+
+
+def creature_body(k):
+    """The creature's skin in three slots: hide, belly and teeth."""
+    b = skin.Body(k, ["CreatureSkin", "CreatureBelly", "CreatureTeeth"])
+    hide, belly, teeth = b.slots
+    # The trunk from the tail's tip to the head, one tube over every bone of the back.
+    trunk = [(k.at("Tail4", (0, 0, -1.4)), 0.05, 0.05), (k.at("Tail4", (0, 0, -0.7)), 0.2, 0.2),
+             (k.at("Tail4"), 0.3, 0.32), (k.at("Tail3", (0, 0, -0.65)), 0.38, 0.4), (k.at("Tail3"), 0.46, 0.5),
+             (k.at("Tail2", (0, 0, -0.65)), 0.55, 0.6), (k.at("Tail2"), 0.65, 0.72), (k.at("Tail1", (0, 0, -0.6)), 0.78, 0.85),
+             (k.at("Tail1"), 0.9, 0.95), (k.at("Hips"), 1.0, 1.05), (k.at("Hips", (0, 0.15, 0.5)), 1.08, 1.12),
+             (k.at("Spine"), 1.12, 1.15), (k.at("Spine", (0, 0.15, 0.6)), 1.1, 1.12), (k.at("Chest"), 0.98, 1.02),
+             (k.at("Chest", (0, 0.3, 0.45)), 0.8, 0.85), (k.at("Neck"), 0.62, 0.7), (k.at("Neck", (0, 0.4, 0.35)), 0.55, 0.62),
+             (k.at("Head", (0, 0.15, 0.1)), 0.55, 0.55)]
+    b.tube(hide, trunk, ["Tail4", "Tail3", "Tail2", "Tail1", "Hips", "Spine", "Chest", "Neck", "Head"], segments=14,
+           reach=0.6)
+    b.egg(belly, "Spine", (0, -0.45, 0.2), (0.9, 0.75, 1.6), bones=["Hips", "Spine", "Chest"])
+    # The head: skull and snout, the jaw under it, rows of teeth.
+    skull = [(k.at("Head", (0, 0.25, -0.1)), 0.55, 0.55), (k.at("Head", (0, 0.35, 0.5)), 0.66, 0.58),
+             (k.at("Head", (0, 0.3, 1.2)), 0.58, 0.48), (k.at("Head", (0, 0.2, 1.9)), 0.48, 0.36),
+             (k.at("Head", (0, 0.12, 2.35)), 0.3, 0.24)]
+    b.tube(hide, skull, ["Head"], segments=14)
+    jaw = [(k.at("Jaw", (0, -0.05, -0.1)), 0.48, 0.22), (k.at("Jaw", (0, -0.12, 0.8)), 0.5, 0.24),
+           (k.at("Jaw", (0, -0.1, 1.6)), 0.4, 0.18), (k.at("Jaw", (0, -0.05, 2.0)), 0.24, 0.12)]
+    b.tube(belly, jaw, ["Jaw"], segments=12)
+    b.box(teeth, "Head", (0, -0.12, 1.45), (0.8, 0.18, 1.5))
+    b.box(teeth, "Jaw", (0, 0.12, 1.2), (0.75, 0.16, 1.5))
+    for side in ("L", "R"):
+        b.egg(hide, "Thigh" + side, (0, -0.55, 0), (0.55, 0.62, 1.0), bones=["Thigh" + side], axis=(0, 1, 0))
+        b.limb(hide, ["Thigh" + side, "Shin" + side], [(0.5, 0.5), (0.3, 0.34), (0.22, 0.22)],
+               tip=(0, -1.45, 0), steps=3)
+        b.box(belly, "Foot" + side, (0, -0.05, 0.4), (0.75, 0.28, 1.3))
+        for n, dx in enumerate((-0.25, 0, 0.25)):
+            b.box(teeth, "Foot" + side, (dx, -0.1, 1.15), (0.12, 0.14, 0.35))
+        b.limb(hide, ["Arm" + side], [(0.15, 0.15), (0.09, 0.09)], tip=(0, -0.75, 0), steps=3)
+        b.box(teeth, "Arm" + side, (0, -0.82, 0.05), (0.1, 0.16, 0.1))
+    return b
+
+
+def creature(prey):
+    t, k = creature_skeleton()
+    body = t.add(Obj("Body"))
+    body.comp("SkinnedMeshRenderer", mesh="CreatureBody",
+              materials=[Material(m) for m in ("CreatureSkin", "CreatureBelly", "CreatureTeeth")],
+              rootBone=Ref(k.bones[0]), bones=k.refs())
+    head = k.bones[k.index["Head"]]
+    for side, x in (("L", -1), ("R", 1)):
+        head.add(part("Eye" + side, "sphere", "GlowAmber", (0.58 * x, 0.55, 1.0), (0.16, 0.2, 0.24)))
+        head.add(part("Brow" + side, "box", "CreatureSkin", (0.45 * x, 0.85, 0.95), (0.3, 0.12, 0.6)))
+    jaw = k.bones[k.index["Jaw"]]
     # Where a caught dummy is held: a socket in the jaw's own units of a hundredth.
     socket = jaw.add(Obj("JawSocket", pos=(0.15, -1.1, 1.6), scale=(100, 100, 100)))
-    parent = hips
-    for k, (z, size) in enumerate(((-1.2, 1.6), (-1.3, 1.25), (-1.3, 0.9), (-1.2, 0.6))):
-        bone = parent.add(Obj("Tail%d" % (k + 1), pos=(0, 0.05 if k == 0 else -0.05, z)))
-        bone.add(part("Segment", "sphere", "CreatureSkin", (0, 0, -0.6), (size, size * 0.9, 1.9)))
-        parent = bone
-    for side, x in (("L", -1), ("R", 1)):
-        thigh = hips.add(Obj("Thigh" + side, pos=(0.95 * x, -0.1, 0.1)))
-        thigh.add(part("Upper", "sphere", "CreatureSkin", (0, -0.55, 0), (0.9, 1.8, 1.3)))
-        shin = thigh.add(Obj("Shin" + side, pos=(0, -1.3, -0.1)))
-        shin.add(part("Lower", "box", "CreatureSkin", (0, -0.6, 0), (0.5, 1.4, 0.55)))
-        foot = shin.add(Obj("Foot" + side, pos=(0, -1.45, 0)))
-        foot.add(part("Sole", "box", "CreatureBelly", (0, -0.05, 0.35), (0.8, 0.3, 1.3)))
-        for k, dx in enumerate((-0.25, 0, 0.25)):
-            foot.add(part("Toe%d" % k, "cone", "CreatureTeeth", (dx, -0.1, 1.1), (0.14, 0.3, 0.14), rot=(90, 0, 0)))
     t.comp("Animator", controller=Controller("Creature"))
     t.comp("CreatureController", prey=[Ref(p, component="DummyController") for p in prey], jaw=Ref(socket))
     audio(t, "melee_hit", volume=0.9)
@@ -154,29 +186,49 @@ def creature_controller():
 # --- the dummies --------------------------------------------------------------------------
 
 
-def dummy(name, pos, yaw, can_walk, templates):
-    """A crash-test dummy, 1.8 tall, with a warning lamp on its head and an explosion ready."""
+def dummy_skeleton(name, pos=(0, 0, 0), yaw=0):
+    """A crash-test dummy's skeleton, 1.8 tall: hips, spine, head, arms, thighs and shins."""
     d = Obj(name, pos=pos, rot=(0, yaw, 0))
-    hips = d.add(Obj("Hips", pos=(0, 0.95, 0)))
-    hips.add(part("Pelvis", "box", "DummyJoint", (0, 0, 0), (0.36, 0.2, 0.22)))
-    spine = hips.add(Obj("Spine", pos=(0, 0.1, 0)))
-    spine.add(part("Torso", "box", "DummyYellow", (0, 0.28, 0), (0.42, 0.5, 0.24)))
-    spine.add(part("Mark", "box", "DummyJoint", (0, 0.32, 0.125), (0.2, 0.2, 0.02)))
-    head = spine.add(Obj("Head", pos=(0, 0.58, 0)))
-    head.add(part("Neck", "cylinder", "DummyJoint", (0, 0.04, 0), (0.1, 0.1, 0.1)))
-    head.add(part("Skull", "sphere", "DummyYellow", (0, 0.18, 0), (0.26, 0.3, 0.28)))
-    lamp = head.add(Obj("Lamp", pos=(0, 0.4, 0)))
+    k = skin.Skeleton(d)
+    hips = k.bone("Hips", d, (0, 0.95, 0))
+    spine = k.bone("Spine", hips, (0, 0.1, 0), end=(0, 0.56, 0))
+    k.bone("Head", spine, (0, 0.58, 0), end=(0, 0.33, 0))
+    for side, x in (("L", -1), ("R", 1)):
+        k.bone("Arm" + side, spine, (0.27 * x, 0.5, 0), end=(0, -0.55, 0))
+    for side, x in (("L", -1), ("R", 1)):
+        thigh = k.bone("Thigh" + side, hips, (0.11 * x, -0.08, 0))
+        k.bone("Shin" + side, thigh, (0, -0.45, 0), end=(0, -0.42, 0))
+    return d, k
+
+
+def dummy_body(k):
+    b = skin.Body(k, ["DummyYellow", "DummyJoint"])
+    yellow, joint = b.slots
+    b.box(joint, "Hips", (0, 0, 0), (0.36, 0.2, 0.22), bones=["Hips"])
+    torso = [(k.at("Hips", (0, 0.06, 0)), 0.16, 0.1), (k.at("Spine", (0, 0.1, 0)), 0.18, 0.11),
+             (k.at("Spine", (0, 0.3, 0)), 0.21, 0.12), (k.at("Spine", (0, 0.48, 0)), 0.22, 0.12),
+             (k.at("Spine", (0, 0.56, 0)), 0.12, 0.08)]
+    b.tube(yellow, torso, ["Hips", "Spine"], segments=12, reach=0.15)
+    b.box(joint, "Spine", (0, 0.32, 0.12), (0.2, 0.2, 0.03))
+    b.tube(joint, [(k.at("Head", (0, -0.04, 0)), 0.05, 0.05), (k.at("Head", (0, 0.06, 0)), 0.05, 0.05)], ["Head"], 8)
+    b.egg(yellow, "Head", (0, 0.18, 0), (0.13, 0.14, 0.16), axis=(0, 1, 0))
+    for side in ("L", "R"):
+        b.limb(yellow, ["Arm" + side], [(0.055, 0.055), (0.045, 0.045)], tip=(0, -0.55, 0), steps=2)
+        b.limb(yellow, ["Thigh" + side, "Shin" + side], [(0.075, 0.08), (0.06, 0.065), (0.05, 0.05)],
+               tip=(0, -0.42, 0), steps=3, reach=0.12)
+        b.box(joint, "Shin" + side, (0, -0.42, 0.06), (0.12, 0.07, 0.25))
+    return b
+
+
+def dummy(name, pos, yaw, can_walk, templates):
+    """A crash-test dummy with a warning lamp on its head and an explosion ready."""
+    d, k = dummy_skeleton(name, pos, yaw)
+    body = d.add(Obj("Body"))
+    body.comp("SkinnedMeshRenderer", mesh="DummyBody", materials=[Material("DummyYellow"), Material("DummyJoint")],
+              rootBone=Ref(k.bones[0]), bones=k.refs())
+    lamp = k.bones[k.index["Head"]].add(Obj("Lamp", pos=(0, 0.4, 0)))
     lamp.add(part("Bulb", "sphere", "GlowAmber", (0, 0, 0), (0.12, 0.1, 0.12)))
     light(lamp, "point", (1.0, 0.7, 0.25), 2.0, 6)
-    for side, x in (("L", -1), ("R", 1)):
-        arm = spine.add(Obj("Arm" + side, pos=(0.27 * x, 0.5, 0)))
-        arm.add(part("Sleeve", "box", "DummyYellow", (0, -0.27, 0), (0.1, 0.55, 0.1)))
-    for side, x in (("L", -1), ("R", 1)):
-        thigh = hips.add(Obj("Thigh" + side, pos=(0.11 * x, -0.08, 0)))
-        thigh.add(part("Upper", "box", "DummyYellow", (0, -0.22, 0), (0.14, 0.45, 0.14)))
-        shin = thigh.add(Obj("Shin" + side, pos=(0, -0.45, 0)))
-        shin.add(part("Lower", "box", "DummyYellow", (0, -0.2, 0), (0.12, 0.4, 0.12)))
-        shin.add(part("Foot", "box", "DummyJoint", (0, -0.4, 0.06), (0.12, 0.06, 0.24)))
     capsule_collider(d, radius=0.3, height=1.8, center=(0, 0.9, 0))
     blast = Instance(templates["CarExplosion"], "Explosion", active=False)
     d.add(blast)
@@ -314,6 +366,12 @@ def build(templates):
     d2 = dummy("Dummy2", DUMMY2[0], DUMMY2[1], False, templates)
     roots += [creature([d1, d2]), d1, d2, caption()]
     return roots, "DemoSky"
+
+
+def meshes():
+    _t, k = creature_skeleton()
+    _d, dk = dummy_skeleton("Dummy")
+    return {"CreatureBody": creature_body(k).document(), "DummyBody": dummy_body(dk).document()}
 
 
 def animations():

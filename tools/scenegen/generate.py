@@ -89,6 +89,13 @@ def build(registry):
     return files, report
 
 
+def dumps_mesh(doc):
+    """A mesh file: one line per array of numbers, which would otherwise take a line per number."""
+    import json
+    lines = ["  %s: %s" % (json.dumps(k), json.dumps(v, separators=(",", ":"))) for k, v in doc.items()]
+    return "{\n" + ",\n".join(lines) + "\n}\n"
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--check", action="store_true", help="fail when a file would change; write nothing")
@@ -112,7 +119,7 @@ def main():
     templates_docs = {p[len("templates/"):-5]: d for p, d in files.items() if p.startswith("templates/")}
     changed = []
     for rel, doc in sorted(files.items()):
-        text = dumps(doc)
+        text = dumps(doc) if not rel.startswith("meshes/") else dumps_mesh(doc)
         path = os.path.join(CONTENT, rel)
         old = None
         if os.path.exists(path):

@@ -1,11 +1,10 @@
-"""Skinned meshes: one mesh that a skeleton of bone objects bends, with up to four bones a
-vertex. A Skeleton is built beside the model's objects: each bone is an Obj placed like any
-other, and the skeleton knows each bone's rest pose in the model's space, so that the mesh
-file can carry the inverse of it (the bind pose) and the vertices can be weighted by how near
-they lie to each bone.
+"""Skinned meshes: one mesh that a skeleton of bone objects bends, up to four bones a vertex.
 
-A skinned body is assembled from pieces (lofted tubes along bone chains, boxes on one bone),
-in material slots (one submesh per slot), and written as one mesh file.
+A Skeleton builds the bones as objects of the model and knows each one's rest pose in the
+model's space, so the mesh file can carry the bind poses (the inverse of the rest poses). A Body
+gathers pieces of geometry (tubes, eggs, boxes, made in the model's space at rest) by material
+slot, each with the bones that may move it; a vertex is weighted to the nearest of those bones
+(its segment from the bone's origin to its child's), so a tube over a knee bends smoothly.
 """
 import math
 
@@ -27,37 +26,58 @@ def _apply(m, v):
     return tuple(sum(m[r][k] * v[k] for k in range(3)) for r in range(3))
 
 
+def _segment_distance(p, a, b):
+    ab = meshgen.sub(b, a)
+    length2 = meshgen.dot(ab, ab)
+    t = 0 if length2 < 1e-12 else max(0.0, min(1.0, meshgen.dot(meshgen.sub(p, a), ab) / length2))
+    d = meshgen.sub(p, meshgen.add(a, meshgen.scale(ab, t)))
+    return math.sqrt(meshgen.dot(d, d))
+
+
 class Skeleton:
     """The bones of one model, in the order the mesh's bone indices use."""
 
     def __init__(self, root):
         self.root = root          # the model's object: rest poses are in its space
         self.bones = []           # Obj, in index order
-        self.rest = {}            # id(bone) -> (rotation rows, position) in the root's space
+        self.rest = {}            # name -> (rotation rows, position) in the root's space
+        self.ends = {}            # name -> the end of the bone's segment, in the root's space
         self.index = {}           # name -> bone index
 
-    def bone(self, name, parent, pos, rot=(0, 0, 0)):
-        """A bone object under `parent` (the root or another bone)."""
+    def bone(self, name, parent, pos, rot=(0, 0, 0), end=None):
+        """A bone object under `parent` (the model or another bone of it). Its segment runs to
+        `end` (a point in its own frame) or else to its first child bone."""
         b = parent.add(Obj(name, pos=pos, rot=rot if any(rot) else None))
         if parent is self.root:
             prot, ppos = [[1, 0, 0], [0, 1, 0], [0, 0, 1]], (0, 0, 0)
         else:
-            prot, ppos = self.rest[id(parent)]
-        self.rest[id(b)] = (_mul(prot, _rot_matrix(rot)), meshgen.add(ppos, _apply(prot, pos)))
+            prot, ppos = self.rest[parent.name]
+            self.ends.setdefault(parent.name, meshgen.add(ppos, _apply(prot, pos)))
+        self.rest[name] = (_mul(prot, _rot_matrix(rot)), meshgen.add(ppos, _apply(prot, pos)))
+        if end is not None:
+            self.ends[name] = self.at(name, end)
         self.index[name] = len(self.bones)
         self.bones.append(b)
         return b
 
     def at(self, name, local=(0, 0, 0)):
         """A point given in a bone's own frame, in the model's space."""
-        rot, pos = self.rest[id(self.bones[self.index[name]])]
+        rot, pos = self.rest[name]
         return meshgen.add(pos, _apply(rot, local))
 
+    def turned(self, name, direction):
+        """A direction given in a bone's own frame, in the model's space."""
+        return _apply(self.rest[name][0], direction)
+
+    def segment(self, name):
+        origin = self.rest[name][1]
+        return origin, self.ends.get(name, origin)
+
     def bind_poses(self):
-        """Per bone, the model-space-to-bone matrix at rest (3 rows of 4), flattened."""
+        """Per bone, the rows of the model-space-to-bone matrix at rest, 12 numbers each."""
         out = []
         for b in self.bones:
-            rot, pos = self.rest[id(b)]
+            rot, pos = self.rest[b.name]
             inv = [[rot[c][r] for c in range(3)] for r in range(3)]  # the transpose
             t = _apply(inv, pos)
             for r in range(3):
@@ -76,59 +96,59 @@ class Body:
         self.slots = list(slots)               # material names, in slot order
         self.parts = {s: meshgen.Mesh() for s in self.slots}
 
-    def _weights(self, spec):
-        """[(bone name, weight)] or a bone name -> [(index, weight)]."""
-        if isinstance(spec, str):
-            spec = [(spec, 1.0)]
-        return [(self.skeleton.index[n], w) for n, w in spec if w > 0]
+    def piece(self, slot, mesh, bones, reach=0.35):
+        """Adds geometry made at rest in the model's space, moved by the nearest of `bones`:
+        each vertex takes the bones within `reach` of its nearest one, weighted by nearness."""
+        names = [bones] if isinstance(bones, str) else list(bones)
+        segments = [(self.skeleton.index[n], self.skeleton.segment(n)) for n in names]
+        for v, p in enumerate(mesh.positions):
+            dists = sorted((_segment_distance(p, a, b), i) for i, (a, b) in segments)
+            nearest = dists[0][0]
+            chosen = [(i, d) for d, i in dists[:4] if d <= nearest + reach]
+            weights = [(i, (1 - (d - nearest) / reach) ** 2 if reach > 0 else 1.0) for i, d in chosen]
+            mesh.bones[v] = [(i, w) for i, w in weights if w > 1e-3] or [(chosen[0][0], 1.0)]
+        self.parts[slot].merge(mesh)
 
-    def tube(self, slot, rings, segments=10):
-        """A lofted tube through rings (centre in the model's space, radius x, radius y, bones)."""
-        self.parts[slot].merge(meshgen.loft([(c, rx, ry, self._weights(b)) for c, rx, ry, b in rings], segments))
+    def tube(self, slot, points, bones, segments=10, reach=0.35):
+        """A tube through (point, radius x, radius y), its ends closed."""
+        self.piece(slot, meshgen.loft([(c, rx, ry, None) for c, rx, ry in points], segments), bones, reach)
 
-    def limb(self, slot, chain, radii, segments=10, blend=0.25, start=None, end=None):
-        """A tube along a chain of bones (names, root to tip): a ring at every joint, the joints
-        blended over `blend` of each bone's length, so a bent joint stays round. `radii` gives
-        (rx, ry) per ring: one more than the bones when `end` (the tip in the last bone's frame)
-        is given."""
-        points = [self.skeleton.at(n) if start is None or k else self.skeleton.at(n, start) for k, n in enumerate(chain)]
-        if end is not None:
-            points.append(self.skeleton.at(chain[-1], end))
+    def limb(self, slot, chain, radii, tip=None, segments=10, reach=0.35, steps=2):
+        """A tube along a chain of bones (root to tip) through their origins (and `tip`, a point
+        in the last bone's frame), with `steps` rings per bone; `radii` per origin (and tip)."""
+        points = [self.skeleton.rest[n][1] for n in chain]
+        if tip is not None:
+            points.append(self.skeleton.at(chain[-1], tip))
         rings = []
-        for k, p in enumerate(points):
-            bone = chain[min(k, len(chain) - 1)]
-            prev = chain[k - 1] if 0 < k < len(chain) else None
-            rx, ry = radii[k]
-            if prev:
-                # At a joint: a ring just before it on the parent, one on it shared, one after.
-                before = meshgen.add(p, meshgen.scale(meshgen.sub(points[k - 1], p), blend))
-                after = meshgen.add(p, meshgen.scale(meshgen.sub(points[k + 1], p), blend)) if k + 1 < len(points) else p
-                prx, pry = radii[k - 1]
-                rings.append((before, (rx + prx) / 2, (ry + pry) / 2, prev))
-                rings.append((p, rx, ry, [(prev, 0.5), (bone, 0.5)]))
-                rings.append((after, rx, ry, bone))
-            else:
-                rings.append((p, rx, ry, bone))
-        self.tube(slot, rings, segments)
+        for k in range(len(points) - 1):
+            for s in range(steps):
+                t = s / steps
+                rx = radii[k][0] + (radii[k + 1][0] - radii[k][0]) * t
+                ry = radii[k][1] + (radii[k + 1][1] - radii[k][1]) * t
+                rings.append((meshgen.add(points[k], meshgen.scale(meshgen.sub(points[k + 1], points[k]), t)), rx, ry))
+        rings.append((points[-1], radii[-1][0], radii[-1][1]))
+        self.tube(slot, rings, chain, segments, reach)
 
-    def box(self, slot, bone, centre, size, rot=(0, 0, 0)):
-        """A box that moves with one bone; centre and turn in that bone's own frame."""
-        rest_rot, _pos = self.skeleton.rest[id(self.skeleton.bones[self.skeleton.index[bone]])]
-        m = meshgen.box((0, 0, 0), size, rot, self._weights(bone))
-        m.positions = [meshgen.add(self.skeleton.at(bone, centre), _apply(rest_rot, p)) for p in m.positions]
-        m.normals = [_apply(rest_rot, n) for n in m.normals]
-        self.parts[slot].merge(m)
-
-    def ellipsoid(self, slot, bone, centre, radii, segments=10, rings=6):
-        """An egg on one bone (a loft of `rings` circles along the bone's z)."""
-        cx, cy, cz = centre
+    def egg(self, slot, bone, centre, radii, bones=None, segments=12, rings=7, axis=(0, 0, 1)):
+        """An ellipsoid at `centre` in `bone`'s frame, its long axis along `axis` of that frame."""
         rx, ry, rz = radii
+        along = meshgen.normalized(self.skeleton.turned(bone, axis))
+        c = self.skeleton.at(bone, centre)
         loft = []
         for k in range(rings + 1):
             a = math.pi * k / rings
-            s = max(math.sin(a), 0.05)
-            loft.append((self.skeleton.at(bone, (cx, cy, cz - rz * math.cos(a))), rx * s, ry * s, bone))
-        self.tube(slot, loft, segments)
+            s = max(math.sin(a), 0.04)
+            loft.append((meshgen.add(c, meshgen.scale(along, -rz * math.cos(a))), rx * s, ry * s))
+        self.tube(slot, loft, bones or [bone], segments)
+
+    def box(self, slot, bone, centre, size, rot=(0, 0, 0), bones=None):
+        """A box in `bone`'s frame."""
+        rest_rot = self.skeleton.rest[bone][0]
+        m = meshgen.box((0, 0, 0), size, rot)
+        c = self.skeleton.at(bone, centre)
+        m.positions = [meshgen.add(c, _apply(rest_rot, p)) for p in m.positions]
+        m.normals = [_apply(rest_rot, n) for n in m.normals]
+        self.piece(slot, m, bones or [bone])
 
     def document(self):
         """The mesh file: one submesh per slot, in slot order, and the skeleton's bind poses."""

@@ -100,6 +100,29 @@ TEST(MeshFile, ReadsATriangleAndComputesMissingNormals) {
     for (Vec3 n : mesh.normals) EXPECT_EQ(n, Vec3(0, 0, -1));
 }
 
+TEST(MeshFile, ReadsPartsAndSkinning) {
+    MeshData mesh;
+    std::string error;
+    // Two triangles in two parts; the second vertex shared by two bones whose weights are scaled to 1.
+    ASSERT_TRUE(parseMesh(R"({"positions": [0,0,0, 0,1,0, 1,0,0, 1,1,0], "indices": [0,1,2, 1,3,2],
+                             "submeshes": [3, 3],
+                             "bindPoses": [1,0,0,0, 0,1,0,0, 0,0,1,0,  1,0,0,0, 0,1,0,-1, 0,0,1,0],
+                             "boneIndices": [0,0,0,0, 0,1,0,0, 1,0,0,0, 1,0,0,0],
+                             "boneWeights": [1,0,0,0, 1,3,0,0, 1,0,0,0, 2,0,0,0]})",
+                          "two.json", mesh, error))
+        << error;
+    EXPECT_TRUE(mesh.skinned());
+    ASSERT_EQ(mesh.partCount(), 2u);
+    EXPECT_EQ(mesh.part(1).indices, (std::vector<uint32_t>{1, 3, 2}));
+    EXPECT_EQ(mesh.part(1).positions.size(), 4u);
+    ASSERT_EQ(mesh.bindPoses.size(), 2u);
+    EXPECT_EQ(mesh.bindPoses[1].multiplyPoint({0, 1, 0}), Vec3(0, 0, 0));
+    EXPECT_EQ(mesh.boneIndices[1][1], 1);
+    EXPECT_FLOAT_EQ(mesh.boneWeights[1][0], 0.25f);
+    EXPECT_FLOAT_EQ(mesh.boneWeights[1][1], 0.75f);
+    EXPECT_FLOAT_EQ(mesh.boneWeights[3][0], 1.0f);
+}
+
 struct BadMesh {
     const char* text;
     const char* expected;  // part of the message after the file name
@@ -130,7 +153,23 @@ INSTANTIATE_TEST_SUITE_P(
                             "\"indices\"[2] is not a number"},
                     BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "normals": [0,1,0], "indices": [0,1,2]})",
                             "\"normals\" has 1 entries for 3 positions"},
-                    BadMesh{R"([1,2,3])", "must hold a JSON object"}));
+                    BadMesh{R"([1,2,3])", "must hold a JSON object"},
+                    BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,2], "submeshes": [3, 3]})",
+                            "\"submeshes\" count 6 indices, the mesh has 3"},
+                    BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,2], "submeshes": [2, 1]})",
+                            "\"submeshes\"[0] = 2 is not a count of whole triangles' indices"},
+                    BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,2],
+                               "boneIndices": [0,0,0,0, 0,0,0,0, 0,0,0,0], "boneWeights": [1,0,0,0, 1,0,0,0, 1,0,0,0]})",
+                            "needs \"bindPoses\""},
+                    BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,2], "bindPoses": [1,0,0,0, 0,1,0,0, 0,0,1,0],
+                               "boneIndices": [0,0,0,0], "boneWeights": [1,0,0,0]})",
+                            "4 per vertex (3 vertices)"},
+                    BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,2], "bindPoses": [1,0,0,0, 0,1,0,0, 0,0,1,0],
+                               "boneIndices": [0,0,0,0, 1,0,0,0, 0,0,0,0], "boneWeights": [1,0,0,0, 1,0,0,0, 1,0,0,0]})",
+                            "\"boneIndices\"[4] = 1 is not a bone (there are 1)"},
+                    BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,2], "bindPoses": [1,0,0,0, 0,1,0,0, 0,0,1,0],
+                               "boneIndices": [0,0,0,0, 0,0,0,0, 0,0,0,0], "boneWeights": [1,0,0,0, 0,0,0,0, 1,0,0,0]})",
+                            "vertex 1 has no bone weight"}));
 
 TEST(MeshFile, MissingFileIsAClearError) {
     MeshData mesh;
