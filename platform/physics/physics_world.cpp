@@ -775,7 +775,43 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 
     RayCollector(RayFilter f, btVector3 a, btVector3 b, bool everyHit) : filter(f), from(a), to(b), all(everyHit) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.objectMayHit(proxy); }
+    // Bullet meets a box through a convex cast that now and then misses the face of a large
+    // one (a ground of a few hundred metres under a short ray): boxes are met exactly here.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!filter.objectMayHit(proxy)) return false;
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+        const_cast<RayCollector*>(this)->hitBox(*object);
+        return false;
+    }
+
+    void hitBox(const btCollisionObject& object) {
+        ColliderRec* c = filter.w.colliderOf(&object, -1);
+        if (!c || !filter.w.passesQuery(*c, filter.mask, filter.hitTriggers)) return;
+        const btTransform& frame = object.getWorldTransform();
+        btVector3 half = static_cast<const btBoxShape*>(object.getCollisionShape())->getHalfExtentsWithMargin();
+        btVector3 a = frame.invXform(from), d = frame.invXform(to) - a;
+        // Slabs: the ray enters the box at the latest of its three entries.
+        float enter = 0, leave = 1;
+        int axis = -1;
+        bool inside = true;
+        for (int k = 0; k < 3; ++k) {
+            inside = inside && std::fabs(a[k]) < half[k];
+            if (std::fabs(d[k]) < 1e-12f) {
+                if (a[k] < -half[k] || a[k] > half[k]) return;
+                continue;
+            }
+            float t1 = (-half[k] - a[k]) / d[k], t2 = (half[k] - a[k]) / d[k];
+            if (t1 > t2) std::swap(t1, t2);
+            if (t1 > enter) enter = t1, axis = k;
+            leave = std::min(leave, t2);
+            if (enter > leave) return;
+        }
+        if (inside || axis < 0 || enter > m_closestHitFraction) return;
+        btVector3 normal(0, 0, 0);
+        normal[axis] = d[axis] > 0 ? -1 : 1;
+        record(*c, object, enter, frame.getBasis() * normal);
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -784,21 +820,25 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         if (startsInside(*c, from, filter.w)) return m_closestHitFraction;
         btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
                                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return record(*c, *r.m_collisionObject, r.m_hitFraction, normal);
+    }
+
+    btScalar record(const ColliderRec& c, const btCollisionObject& object, btScalar fraction, btVector3 normal) {
         PhysicsHit h;
-        h.collider = c->id;
-        h.body = c->body;
-        h.point = vec(from.lerp(to, r.m_hitFraction));
+        h.collider = c.id;
+        h.body = c.body;
+        h.point = vec(from.lerp(to, fraction));
         h.normal = vec(normal.safeNormalize());
-        h.distance = r.m_hitFraction * (to - from).length();
-        m_collisionObject = r.m_collisionObject;
+        h.distance = fraction * (to - from).length();
+        m_collisionObject = &object;
         if (all) {
             hits.push_back(h);
             return m_closestHitFraction;  // keep looking further
         }
         if (hits.empty()) hits.push_back(h);
         else if (h.distance < hits[0].distance) hits[0] = h;
-        m_closestHitFraction = r.m_hitFraction;
-        return r.m_hitFraction;
+        m_closestHitFraction = fraction;
+        return fraction;
     }
 };
 

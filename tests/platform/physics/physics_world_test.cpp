@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace mb {
@@ -395,6 +396,32 @@ TEST_F(QueryLayout, OverlapSphereFindsTouchedCollidersByMaskAndTriggerRule) {
     // Disabled colliders take part in nothing.
     w.setColliderEnabled(a, false);
     EXPECT_EQ(w.overlapSphere({0, 0, 7.5f}, 1.6f, kAllLayers, false), std::vector<ColliderId>{});
+}
+
+TEST(PhysicsQueries, ShortRaysMeetTheFaceOfAHugeBoxEveryTime) {
+    // A ground of a few hundred metres under the short ray of a wheel: a convex cast lost the
+    // face now and then, a wheel then dropped through for a step and the car shook.
+    PhysicsWorld w;
+    ColliderId ground = w.addCollider(box({600, 4, 2000}), {0, -2, 0}, Quat::identity());
+    ColliderId slab = w.addCollider(box({600, 4, 600}), {0, 50, 0}, Quat::euler(0, 30, 0));
+    int missed = 0;
+    for (int i = 0; i < 2000; ++i) {
+        Vec3 from{-290 + 0.29f * float(i), 0.9f, -990 + 0.99f * float(i)};
+        PhysicsHit hit;
+        bool found = w.raycast(from, Vec3::down(), hit, 1.0f);
+        missed += !found || hit.collider != ground || std::fabs(hit.distance - 0.9f) > 1e-4f ||
+                  hit.normal.y < 0.9999f;
+        missed += w.raycastAll(from, Vec3::down(), 1.0f).size() != 1;
+    }
+    EXPECT_EQ(missed, 0);
+    // A turned box's side face, from outside; from inside it is not seen.
+    PhysicsHit hit;
+    Vec3 side = Quat::euler(0, 30, 0) * Vec3::right();
+    ASSERT_TRUE(w.raycast(side * 310 + Vec3{0, 50, 0}, -side, hit));
+    EXPECT_EQ(hit.collider, slab);
+    EXPECT_NEAR(hit.distance, 10, 1e-3f);
+    EXPECT_NEAR(dot(hit.normal, side), 1, 1e-4f);
+    EXPECT_FALSE(w.raycast({0, 50, 0}, Vec3::up(), hit, 10));
 }
 
 TEST(PhysicsColliders, BoundsAreWorldAxisBoxes) {
