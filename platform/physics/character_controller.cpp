@@ -57,10 +57,15 @@ bool CharacterController::simpleMove(Vec3 speed) {
     return grounded_;
 }
 
+void CharacterController::fixedUpdate() {
+    if (useGravity) simpleMove({});
+}
+
 }  // namespace mb
 
 using mb::CharacterController;
 MB_REGISTER(CharacterController) {
+    c.field("useGravity", &CharacterController::useGravity);
     c.property("stepOffset", &CharacterController::stepOffset, &CharacterController::setStepOffset);
     c.property("slopeLimit", &CharacterController::slopeLimit, &CharacterController::setSlopeLimit);
     c.property("skinWidth", &CharacterController::skinWidth, &CharacterController::setSkinWidth);

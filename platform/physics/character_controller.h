@@ -7,6 +7,9 @@
 // end, along y) is centred at that position plus `center`, so a capsule standing on the ground
 // at its object's position has center.y = height / 2. It reports trigger contacts like any
 // collider and never attaches to a body.
+//
+// With useGravity it falls by itself, every physics step, whenever nothing holds it up (a
+// walker that is only ever moved sideways still comes down steps and off ledges).
 #include <cstdint>
 
 #include "platform/physics/collider.h"
@@ -17,6 +20,8 @@ class CharacterController : public Collider {
     MB_CLASS(CharacterController, Collider)
 public:
     CharacterController();
+
+    bool useGravity = false;
 
     float stepOffset() const { return stepOffset_; }
     void setStepOffset(float height);
@@ -33,6 +38,7 @@ public:
     bool simpleMove(Vec3 speed);
 
     bool isGrounded() const { return grounded_; }
+    void fixedUpdate() override;
     std::uint32_t collisionFlags() const { return flags_; }
     // What the last move covered, per second of its frame.
     Vec3 velocity() const { return velocity_; }

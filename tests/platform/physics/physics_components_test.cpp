@@ -382,6 +382,34 @@ TEST_F(PhysicsTest, ACharacterWalksWithCollisionsAndItsObjectFollows) {
     EXPECT_NEAR(robot->position().z, 1, 0.02f);
 }
 
+TEST_F(PhysicsTest, ACharacterWithGravityFallsByItselfAndStandsOnWhatHoldsItUp) {
+    floor();
+    GameObject* step = make("step", {5, 0.5f, 0});
+    box(step, {2, 1, 2});
+    GameObject* robot = make("robot", {0, 6, 0}, "Player");
+    auto* cc = robot->addComponent<CharacterController>();
+    cc->setCenter({0, 1, 0});
+    cc->useGravity = true;
+    steps(100);
+    EXPECT_TRUE(cc->isGrounded());
+    EXPECT_NEAR(robot->position().y, 0, 0.05f);
+    // Put on the step, it stays there; walked off, it comes down again.
+    robot->setPosition({5, 1.2f, 0});
+    steps(50);
+    EXPECT_NEAR(robot->position().y, 1, 0.05f);
+    for (int i = 0; i < 20; ++i) {
+        cc->move({0.3f, 0, 0});
+        steps(1);
+    }
+    steps(50);
+    EXPECT_NEAR(robot->position().y, 0, 0.05f);
+    // Without it, a character stays where it is put.
+    cc->useGravity = false;
+    robot->setPosition({-5, 4, 0});
+    steps(50);
+    EXPECT_NEAR(robot->position().y, 4, 1e-4f);
+}
+
 TEST_F(PhysicsTest, BadColliderFieldsInASceneFileNameTheFileAndThePlace) {
     struct Case {
         const char* fields;
