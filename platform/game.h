@@ -35,7 +35,10 @@
 //     ui::Text, ui::Button, ui::Slider, ui::Image, ui::Canvas, ui::RectTransform, tweens
 //     Animator, AudioSource, AudioClip, ParticleSystem, Material, MeshRenderer, LineRenderer,
 //     Light, render::Camera, PhysicsBody, Collider, CharacterController, NavMeshAgent, Physics queries
-//     kits: Joystick, WaypointPath, PathFollower, SplineFollower, Analytics, Links, TovarAds
+//     kits: Joystick, WaypointPath, PathFollower, SplineFollower, Analytics, Links, TovarAds,
+//           CarController and MotorbikeController (drive controllers: enabled, canControl,
+//           currentSpeed, their driving controls) with their follow cameras CarCamera and
+//           MotorbikeCamera
 #include "platform/anim/animator.h"
 #include "platform/app/application.h"
 #include "platform/audio/audio_source.h"
@@ -51,8 +54,10 @@
 #include "platform/fx/particle_system.h"
 #include "platform/input/keys.h"
 #include "platform/kits/analytics.h"
+#include "platform/kits/car_controller.h"
 #include "platform/kits/joystick.h"
 #include "platform/kits/links.h"
+#include "platform/kits/motorbike_controller.h"
 #include "platform/kits/path_follower.h"
 #include "platform/kits/spline_follower.h"
 #include "platform/kits/tovar_ads.h"
