@@ -7,6 +7,7 @@ import os
 
 import city as citymod
 import decor
+import forms as formsmod
 import models
 import player_looks
 import ui
@@ -116,6 +117,7 @@ class Level:
         self.controls()
         self.intro()
         self.briefing_starter()
+        formsmod.equip(self)
         return self.roots
 
     # --- world ---

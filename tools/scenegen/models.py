@@ -28,10 +28,7 @@ def robot_parts(body="RobotBlue", trim="RobotSteel", dark="RobotDark", glow="Glo
             part("UpperArm" + side, "box", body, (2.0 * x, 4.85, 0), (0.7, 1.6, 0.7)),
             part("Forearm" + side, "box", trim, (2.0 * x, 3.4, 0.1), (0.85, 1.5, 0.85)),
             part("Hand" + side, "box", dark, (2.0 * x, 2.4, 0.15), (0.6, 0.6, 0.6)),
-            part("Thigh" + side, "box", body, (0.65 * x, 2.35, 0), (0.9, 1.5, 1.0)),
-            part("Knee" + side, "box", trim, (0.65 * x, 1.6, 0.45), (0.8, 0.5, 0.3)),
-            part("Shin" + side, "box", trim, (0.65 * x, 1.0, 0), (1.0, 1.6, 1.1)),
-            part("Foot" + side, "box", dark, (0.65 * x, 0.2, 0.25), (1.0, 0.4, 1.6)),
+            robot_leg(side, x, body, trim, dark),
         ]
         if rockets:
             parts += [
@@ -40,6 +37,18 @@ def robot_parts(body="RobotBlue", trim="RobotSteel", dark="RobotDark", glow="Glo
                 part("RocketTip" + side, "cone", "RocketRed", (1.3 * x, 6.75, 1.05), (0.4, 0.45, 0.4), rot=(90, 0, 0)),
             ]
     return parts
+
+
+def robot_leg(side, x, body, trim, dark):
+    """A leg that walks: "Leg<side>" turns at the hip, "LowerLeg<side>" inside it at the knee."""
+    hip, knee = 3.1, 1.6
+    leg = Obj("Leg" + side, pos=(0.65 * x, hip, 0))
+    leg.add(part("Thigh" + side, "box", body, (0, 2.35 - hip, 0), (0.9, 1.5, 1.0)))
+    lower = leg.add(Obj("LowerLeg" + side, pos=(0, knee - hip, 0)))
+    lower.add(part("Knee" + side, "box", trim, (0, 0, 0.45), (0.8, 0.5, 0.3)))
+    lower.add(part("Shin" + side, "box", trim, (0, 1.0 - knee, 0), (1.0, 1.6, 1.1)))
+    lower.add(part("Foot" + side, "box", dark, (0, 0.2 - knee, 0.25), (1.0, 0.4, 1.6)))
+    return leg
 
 
 def robot_model(name):
