@@ -22,6 +22,7 @@
 #include "platform/reflect/type.h"
 #include "platform/render/window.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/store/user_settings.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ struct Options {
     bool help = false;
     bool version = false;
     std::string crashTest;  // hidden: crash on purpose, to see the crash report
+    // Given on the command line, so the remembered settings do not override them.
+    bool windowGiven = false, fullscreenGiven = false, volumeGiven = false;
 };
 
 constexpr int kLevels = 20;
@@ -167,9 +170,12 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             if (!v) return false;
             if (!mb::parseWindowSize(v, o.window.width, o.window.height))
                 return error = std::string("--window: '") + v + "' is not a size such as 1280x720", false;
+            o.windowGiven = true;
         } else if (a == "--fullscreen") {
             o.window.fullscreen = true;
+            o.fullscreenGiven = true;
         } else if (a == "--volume") {
+            o.volumeGiven = true;
             if (!number("a volume from 0 to 1", o.volume)) return false;
             if (o.volume < 0 || o.volume > 1) return error = "--volume takes a number from 0 to 1", false;
         } else if (a == "--help" || a == "-h") {
@@ -202,6 +208,24 @@ bool chooseLevel(int level, std::string& error) {
     return true;
 }
 
+// The window and the volume as the player left them, under what the command line says.
+void applyRemembered(const mb::UserSettings& user, Options& o) {
+    if (!o.windowGiven) o.window.width = user.width, o.window.height = user.height;
+    o.window.x = user.x, o.window.y = user.y;
+    if (!o.fullscreenGiven) o.window.fullscreen = user.fullscreen;
+    if (!o.volumeGiven) o.volume = user.volume;
+}
+
+void remember(const mb::GameWindow& window, mb::UserSettings& user, const std::filesystem::path& file) {
+    mb::WindowSettings left = window.placement();
+    user.width = left.width, user.height = left.height;
+    user.x = left.x, user.y = left.y;
+    user.fullscreen = left.fullscreen;
+    user.volume = mb::Mixer::main().masterVolume();
+    std::string error;
+    if (!user.save(file, error)) mb::log("user settings: " + error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -221,6 +245,16 @@ int main(int argc, char** argv) {
         std::printf("morphbot %s\n", MORPHBOT_VERSION);
         return 0;
     }
+    // Remembered for windowed runs; scripted ones read them but leave them as they were.
+    mb::UserSettings user;
+    std::string userError;
+    const std::filesystem::path userFile =
+        mb::UserSettings::file(o.engine.data.empty() ? mb::Paths::defaultData() : o.engine.data);
+    if (!o.engine.headless) {
+        if (!mb::UserSettings::load(userFile, user, userError))
+            userError = "user settings: " + userError + "; the window and the volume start from the defaults";
+        applyRemembered(user, o);
+    }
     // The window first: without a display there is nothing to start.
     mb::GameWindow window;
     if (!o.engine.headless && !window.open(o.window, error)) {
@@ -231,6 +265,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "morphbot: %s\n", error.c_str());
         return 2;
     }
+    if (!userError.empty()) mb::log(userError);
     mb::CrashReport::install(mb::Paths::data(), MORPHBOT_VERSION);
     if (!o.crashTest.empty()) crashOnPurpose(o.crashTest);
     mb::Mixer::main().setMasterVolume(float(o.volume));
@@ -260,6 +295,7 @@ int main(int argc, char** argv) {
         }
     } else {
         window.run(o.frames);
+        remember(window, user, userFile);
     }
     mb::Engine::shutdown();
     return 0;

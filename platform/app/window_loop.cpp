@@ -10,6 +10,7 @@
 
 #include "platform/app/application.h"
 #include "platform/app/engine.h"
+#include "platform/app/screen.h"
 #include "platform/audio/mixer.h"
 #include "platform/console/in_game_console.h"
 #include "platform/console/script_runner.h"
@@ -119,6 +120,15 @@ GameWindow::GameWindow() : impl_(std::make_unique<Impl>()) {}
 GameWindow::~GameWindow() { close(); }
 
 Window& GameWindow::window() { return impl_->window; }
+
+WindowSettings GameWindow::placement() const {
+    WindowSettings s;
+    int x = Window::kCentred, y = Window::kCentred;
+    impl_->window.windowedPlace(x, y, s.width, s.height);
+    if (x != Window::kCentred && y != Window::kCentred) s.x = x, s.y = y;
+    s.fullscreen = impl_->window.fullscreen();
+    return s;
+}
 Renderer& GameWindow::renderer() { return *impl_->renderer; }
 InGameConsole& GameWindow::console() { return impl_->console; }
 const FrameStats& GameWindow::frameStats() const { return impl_->stats; }
@@ -133,11 +143,13 @@ bool GameWindow::open(const WindowSettings& settings, std::string& error) {
         error = noDisplayMessage("DISPLAY is not set", settings.command);
         return false;
     }
-    if (!w.window.open("morphbot", settings.width, settings.height, settings.fullscreen)) {
+    if (!w.window.open("morphbot", settings.width, settings.height, settings.fullscreen,
+                       settings.x.value_or(Window::kCentred), settings.y.value_or(Window::kCentred))) {
         error = noDisplayMessage(reasonOf(w.window.error()), settings.command);
         return false;
     }
     if (!w.window.warning().empty()) mb::log("window: " + w.window.warning());
+    if (!w.window.shrunk().empty()) mb::log("window: " + w.window.shrunk());
     w.renderer = std::make_unique<Renderer>();
     if (!w.renderer->init()) {
         error = "cannot draw in the window: " + w.renderer->error();
@@ -146,6 +158,7 @@ bool GameWindow::open(const WindowSettings& settings, std::string& error) {
         return false;
     }
     w.scene = std::make_unique<SceneRenderer>(*w.renderer);
+    Screen::attach(&w.window);
     Console& c = w.console.console();
     c.setFrameStep(1.0 / w.window.refreshRate());
     c.setFrameRunner([&w](double dt) { w.runNestedFrame(dt); });
@@ -155,6 +168,7 @@ bool GameWindow::open(const WindowSettings& settings, std::string& error) {
 
 void GameWindow::close() {
     Impl& w = *impl_;
+    Screen::attach(nullptr);
     w.scene.reset();
     w.renderer.reset();  // its GL objects need the context, which goes with the window
     w.window.close();
@@ -205,6 +219,8 @@ void GameWindow::Impl::stepOnce(double dt) {
 void GameWindow::Impl::afterStep(const InputState& frameInput, const InputState& uiInput, bool consoleHadKeys) {
     if (frameInput.keyDown("f3")) showStats = !showStats;
     if (frameInput.keyDown("f12")) screenshotWanted = true;
+    if (frameInput.keyDown("f11") || (frameInput.keyDown("return") && frameInput.key("alt")))
+        window.setFullscreen(!window.fullscreen());
     quitAsked = frameInput.quitRequested;
     if (scripted) return;
 

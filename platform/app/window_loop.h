@@ -18,9 +18,10 @@
 // - backquote opens and closes the in-game console, drawn over the game; while it is open it
 //   takes the keyboard and the game sees no keys;
 // - F3 shows frames per second, frame time and draw calls; F12 writes a screenshot into the
-//   data folder (morphbot-YYYYMMDD-HHMMSS.png).
+//   data folder (morphbot-YYYYMMDD-HHMMSS.png); F11 and Alt+Return switch fullscreen on and off.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace mb {
@@ -36,6 +37,7 @@ struct WindowSettings {
     int width = 1280, height = 720;
     bool fullscreen = false;
     std::string command = "morphbot";  // how the user started the game, for the advice in errors
+    std::optional<int> x = std::nullopt, y = std::nullopt;  // where on the desktop; none: centred
 };
 
 class GameWindow {
@@ -67,6 +69,10 @@ public:
     Bitmap capture();
     // The same written as PNG (the folder is made when missing).
     bool screenshot(const std::filesystem::path& file, std::string& error);
+
+    // The window's size and place when not fullscreen, and whether it is now: what the player
+    // left it as, to open it so next time.
+    WindowSettings placement() const;
 
     Window& window();
     Renderer& renderer();

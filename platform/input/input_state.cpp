@@ -3,8 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <unordered_map>
+
+#include "platform/core/log.h"
+#include "platform/core/paths.h"
 
 namespace mb {
 
@@ -171,11 +175,27 @@ int Input::touchPointer(int64_t finger, bool begin, bool end) {
     return id;
 }
 
+namespace {
+
+// A gamecontrollerdb.txt in the data folder (SDL's format, one pad a line) maps pads SDL does
+// not know. Read before the pads start, so that those already plugged in are mapped by it too.
+void loadPadMappings() {
+    std::filesystem::path db = Paths::data() / "gamecontrollerdb.txt";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(db, ec)) return;
+    int added = SDL_GameControllerAddMappingsFromFile(db.c_str());
+    if (added < 0) mb::log("input: " + db.string() + ": " + SDL_GetError());
+    else mb::log("input: " + std::to_string(added) + " gamepad mappings from " + db.string());
+}
+
+}  // namespace
+
 void Input::poll() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     if (!started_) {
         // Pads already plugged in announce themselves with device-added events.
         started_ = true;
+        loadPadMappings();
         padsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_GetWindowSize(w, &windowWidth_, &windowHeight_);
         pendingResize_ = windowWidth_ > 0;

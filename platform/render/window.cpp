@@ -18,6 +18,26 @@ bool envSet(const char* name) {
     return v && *v;
 }
 
+std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+// The usable area of the display that holds the most of the rectangle; display 0's when none does.
+SDL_Rect screenFor(int x, int y, int width, int height, bool centred) {
+    SDL_Rect best{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &best) != 0) SDL_GetDisplayBounds(0, &best);
+    if (centred) return best;
+    SDL_Rect window{x, y, width, height};
+    int bestArea = 0;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds, overlap;
+        if (SDL_GetDisplayUsableBounds(i, &bounds) != 0) continue;
+        if (SDL_IntersectRect(&window, &bounds, &overlap) && overlap.w * overlap.h > bestArea) {
+            bestArea = overlap.w * overlap.h;
+            best = bounds;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 bool Window::fail(std::string message) {
@@ -26,10 +46,11 @@ bool Window::fail(std::string message) {
     return false;
 }
 
-bool Window::open(const std::string& title, int width, int height, bool fullscreen) {
+bool Window::open(const std::string& title, int width, int height, bool fullscreen, int x, int y) {
     close();
     error_.clear();
     warning_.clear();
+    shrunk_.clear();
     // Without a display SDL quietly falls back to its offscreen driver, which renders to nowhere:
     // say so instead. Asking for a driver by name (SDL_VIDEODRIVER=offscreen) is a choice and allowed.
     if (!envSet("SDL_VIDEODRIVER") && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY"))
@@ -49,9 +70,33 @@ bool Window::open(const std::string& title, int width, int height, bool fullscre
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
+    // On a screen, and no larger than it: a window remembered from a larger or a second monitor
+    // must not open out of reach.
+    bool centred = x == kCentred || y == kCentred;
+    SDL_Rect screen = screenFor(x, y, width, height, centred);
+    if (screen.w > 0 && screen.h > 0 && (width > screen.w || height > screen.h)) {
+        double scale = std::min(double(screen.w) / width, double(screen.h) / height);
+        int fitWidth = std::max(1, int(width * scale)), fitHeight = std::max(1, int(height * scale));
+        shrunk_ = "the window (" + sizeText(width, height) + ") is larger than the screen (" +
+                  sizeText(screen.w, screen.h) + "): shrunk to " + sizeText(fitWidth, fitHeight);
+        width = fitWidth, height = fitHeight;
+    }
+    if (!centred && screen.w > 0) {
+        SDL_Rect window{x, y, width, height}, overlap;
+        if (!SDL_IntersectRect(&window, &screen, &overlap)) {
+            centred = true;
+        } else {
+            x = std::clamp(x, screen.x, screen.x + screen.w - width);
+            y = std::clamp(y, screen.y, screen.y + screen.h - height);
+        }
+    }
+    int placeX = centred ? int(SDL_WINDOWPOS_CENTERED) : x, placeY = centred ? int(SDL_WINDOWPOS_CENTERED) : y;
+    windowedX_ = centred ? kCentred : x, windowedY_ = centred ? kCentred : y;
+    windowedWidth_ = width, windowedHeight_ = height;
+
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    window_ = SDL_CreateWindow(title.c_str(), placeX, placeY, width, height, flags);
     if (!window_) {
         std::string reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -112,7 +157,28 @@ void Window::resize(int width, int height) {
 }
 
 void Window::setFullscreen(bool fullscreen) {
-    if (window_) SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!window_ || fullscreen == this->fullscreen()) return;
+    if (fullscreen) {
+        windowedPlace(windowedX_, windowedY_, windowedWidth_, windowedHeight_);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_SetWindowFullscreen(window_, 0);
+    // Without a window manager (and with some) the window keeps the screen's size: put it back.
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    if (windowedX_ == kCentred || windowedY_ == kCentred)
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    else
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+}
+
+void Window::windowedPlace(int& x, int& y, int& width, int& height) const {
+    if (window_ && !fullscreen()) {
+        SDL_GetWindowPosition(window_, &x, &y);
+        SDL_GetWindowSize(window_, &width, &height);
+        return;
+    }
+    x = windowedX_, y = windowedY_, width = windowedWidth_, height = windowedHeight_;
 }
 
 bool Window::fullscreen() const {

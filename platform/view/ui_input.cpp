@@ -44,13 +44,11 @@ std::string secondJoystickName() {
     return {};
 }
 
-}  // namespace
-
-bool UiInput::loadBindings(const std::string& file, std::string& error) {
-    bindings_.clear();
-    bindingsLoaded_ = true;
+// {"buttons": {KEY: [BUTTON NAMES]}} into `out`; a missing file binds nothing.
+bool readBindings(const std::string& file, std::map<std::string, std::vector<std::string>>& out, std::string& error) {
+    out.clear();
     std::ifstream in(file, std::ios::binary);
-    if (!in) return true;  // nothing bound
+    if (!in) return true;
     std::stringstream text;
     text << in.rdbuf();
     nlohmann::json doc;
@@ -66,7 +64,7 @@ bool UiInput::loadBindings(const std::string& file, std::string& error) {
     }
     auto fail = [&](const std::string& where, const std::string& what) {
         error = file + ": " + where + ": " + what;
-        bindings_.clear();
+        out.clear();
         return false;
     };
     if (!doc.is_object() || !doc.contains("buttons") || !doc["buttons"].is_object())
@@ -75,7 +73,7 @@ bool UiInput::loadBindings(const std::string& file, std::string& error) {
         std::string where = "/buttons/" + key;
         if (!isKeyName(key)) return fail(where, "'" + key + "' is not a key name");
         if (!names.is_array()) return fail(where, "expected an array of button object names");
-        std::vector<std::string>& list = bindings_[key];
+        std::vector<std::string>& list = out[key];
         for (size_t i = 0; i < names.size(); ++i) {
             if (!names[i].is_string()) return fail(where + "/" + std::to_string(i), "expected a button's object name");
             list.push_back(names[i].get<std::string>());
@@ -84,11 +82,31 @@ bool UiInput::loadBindings(const std::string& file, std::string& error) {
     return true;
 }
 
+}  // namespace
+
+bool UiInput::loadBindings(const std::string& file, std::string& error) {
+    bindingsLoaded_ = true;
+    return readBindings(file, bindings_, error);
+}
+
+bool UiInput::loadOverrides(const std::string& file, std::string& error, int* keys) {
+    std::map<std::string, std::vector<std::string>> own;
+    if (!readBindings(file, own, error)) return false;
+    for (auto& [key, names] : own) bindings_[key] = std::move(names);
+    if (keys) *keys = int(own.size());
+    return true;
+}
+
 void UiInput::update(const InputState& input, int windowWidth, int windowHeight, int drawableWidth,
                      int drawableHeight) {
     if (!bindingsLoaded_) {
         std::string error;
         if (!loadBindings((Paths::content() / "settings" / "keys.json").string(), error)) mb::log(error);
+        // The player's own keys.json in the data folder rebinds the keys it names.
+        std::string own = (Paths::data() / "keys.json").string();
+        int rebound = 0;
+        if (!loadOverrides(own, error, &rebound)) mb::log(error + "; the game's own keys stay");
+        else if (rebound > 0) mb::log("keys: " + std::to_string(rebound) + " keys bound as " + own + " says");
     }
     // Fitted for the touches, which may arrive before a new scene's canvases were drawn.
     bool touched = !input.pointers.empty();
@@ -111,8 +129,10 @@ void UiInput::routePointers(const InputState& input, Vec2 pixelsPerPoint) {
 }
 
 void UiInput::pressBoundButtons(const InputState& input) {
+    // Keys pressed with Alt are the window's (Alt+Return: fullscreen), not the buttons'.
+    const bool alt = input.key("alt");
     for (const auto& [key, names] : bindings_) {
-        if (input.keyDown(key) && !keyPresses_.count(key)) {
+        if (input.keyDown(key) && !alt && !keyPresses_.count(key)) {
             for (const std::string& name : names) {
                 ui::Button* button = activeButtonNamed(name);
                 auto* element = button ? button->getComponent<ui::RectTransform>() : nullptr;

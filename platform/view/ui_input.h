@@ -10,7 +10,8 @@
 //   is, clicking when it is let go), so the game plays without a pointer. Which key presses
 //   which buttons is content/settings/keys.json:
 //     {"buttons": {"space": ["FireButton"], "return": ["StartButton", "OkButton"], ...}}
-//   a key presses the first of its buttons that is active in the scene.
+//   a key presses the first of its buttons that is active in the scene. A keys.json of the same
+//   shape in the data folder rebinds the keys it names.
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ public:
     // Reads the key bindings; a missing file binds nothing. On a bad file false, and `error`
     // names the file, the place and the fault (the bindings stay empty).
     bool loadBindings(const std::string& file, std::string& error);
+    // The player's bindings over these, key by key: each key the file names is bound as it says
+    // ([] unbinds it), the others keep theirs. A missing file changes nothing; on a bad file
+    // false, with the bindings as they were. `keys` gets how many keys the file names.
+    bool loadOverrides(const std::string& file, std::string& error, int* keys = nullptr);
     const std::map<std::string, std::vector<std::string>>& bindings() const { return bindings_; }
 
 private:

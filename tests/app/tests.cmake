@@ -22,3 +22,10 @@ if(NOT MORPHBOT_SANITIZE)
       ${CMAKE_CURRENT_BINARY_DIR}/data/app/crash_report ${PROJECT_VERSION})
   set_tests_properties(app/crash_report PROPERTIES LABELS app ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
 endif()
+
+# The window as the player left it (user-settings.json), fullscreen keys, fitting the screen.
+add_test(NAME app/window_settings
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/window/xvfb.sh bash ${CMAKE_CURRENT_LIST_DIR}/window_settings.sh
+    $<TARGET_FILE:morphbot> ${CMAKE_CURRENT_BINARY_DIR}/data/app/window_settings)
+set_tests_properties(app/window_settings PROPERTIES LABELS "app;window" TIMEOUT 300 RESOURCE_LOCK xvfb
+  ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")

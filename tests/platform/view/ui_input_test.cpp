@@ -213,6 +213,49 @@ TEST_F(UiInputTest, ABadBindingsFileNamesTheFileThePlaceAndTheFault) {
     EXPECT_TRUE(ui.loadBindings(file.string(), error)) << "no file binds nothing";
 }
 
+TEST_F(UiInputTest, ThePlayersKeyFileRebindsTheKeysItNamesAndAltChordsAreTheWindows) {
+    int starts = 0, fires = 0;
+    button("StartButton", {-300, 0, 0}, starts);
+    button("FireButton", {300, 0, 0}, fires);
+    bind(R"({"buttons": {"return": ["StartButton"], "space": ["FireButton"]}})");
+    auto press = [&](const char* key) {
+        input.setKey(key, true);
+        frame();
+        input.setKey(key, false);
+        frame();
+    };
+
+    std::filesystem::path own = std::filesystem::temp_directory_path() /
+                                ("morphbot_own_keys_" + std::to_string(getpid()) + ".json");
+    std::ofstream(own) << R"({"buttons": {"return": [], "k": ["StartButton"]}})";
+    std::string error;
+    int keys = 0;
+    ASSERT_TRUE(ui.loadOverrides(own.string(), error, &keys)) << error;
+    EXPECT_EQ(keys, 2);
+    press("return");
+    EXPECT_EQ(starts, 0) << "[] unbinds the key";
+    press("k");
+    EXPECT_EQ(starts, 1);
+    press("space");
+    EXPECT_EQ(fires, 1) << "a key the file does not name keeps the game's binding";
+
+    // Held with Alt a bound key presses nothing: Alt+Return is the window's fullscreen switch.
+    input.setKey("alt", true);
+    press("k");
+    input.setKey("alt", false);
+    frame();
+    EXPECT_EQ(starts, 1);
+
+    std::ofstream(own) << R"({"buttons": {"k": "StartButton"}})";
+    EXPECT_FALSE(ui.loadOverrides(own.string(), error));
+    EXPECT_NE(error.find(own.string() + ": /buttons/k: expected an array"), std::string::npos) << error;
+    press("k");
+    EXPECT_EQ(starts, 2) << "a bad file leaves the bindings as they were";
+    std::filesystem::remove(own);
+    EXPECT_TRUE(ui.loadOverrides(own.string(), error)) << "no file of the player's changes nothing";
+    EXPECT_EQ(ui.bindings().at("k"), std::vector<std::string>{"StartButton"});
+}
+
 TEST(UiInputBindings, TheGamesKeyFileBindsRealKeys) {
     UiInput ui;
     std::string error;
