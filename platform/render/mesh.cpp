@@ -389,6 +389,12 @@ bool parseMesh(std::string_view text, const std::string& source, MeshData& mesh,
             }
             if (sum <= 0) return fail("vertex " + std::to_string(v) + " has no bone weight");
             for (float& w : weight) w = static_cast<float>(w / sum);
+            // Heaviest first: the shader stops at the first zero.
+            for (int a = 1; a < 4; ++a)
+                for (int b = a; b > 0 && weight[size_t(b)] > weight[size_t(b - 1)]; --b) {
+                    std::swap(weight[size_t(b)], weight[size_t(b - 1)]);
+                    std::swap(bone[size_t(b)], bone[size_t(b - 1)]);
+                }
             result.boneIndices.push_back(bone);
             result.boneWeights.push_back(weight);
         }

@@ -16,7 +16,7 @@
 // list gives the objects, in this order), "bindPoses": 12 numbers per bone (the rows of the
 // matrix from the mesh's space to the bone's at rest, the last row being 0 0 0 1),
 // "boneIndices": 4 bone numbers per vertex and "boneWeights": 4 weights per vertex (unused
-// ones 0; they are scaled to sum to 1).
+// ones 0; they are scaled to sum to 1, and ordered heaviest first when read).
 #include <array>
 #include <cstdint>
 #include <filesystem>

@@ -88,12 +88,13 @@ void main() {
     vec3 objectNormal = aNormal;
 #ifdef SKINNED
     // The weighted sum of the vertex's bone matrices, row by row; bones only turn and move, so
-    // the same rows turn the normal.
+    // the same rows turn the normal. Weights come heaviest first: the first zero ends them (most
+    // vertices follow one bone).
     vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);
     int base = int(aBoneBase + 0.5);
     for (int k = 0; k < 4; ++k) {
         float w = aWeights[k];
-        if (w <= 0.0) continue;
+        if (w <= 0.0) break;
         int t = base + int(aBones[k]) * 3;
         r0 += w * boneRow(t);
         r1 += w * boneRow(t + 1);

@@ -68,6 +68,9 @@ def build(registry):
     shelf = AssetShelf(CONTENT, {"Material": set(mats), "AnimatorController": set(animators),
                                  "Avatar": set(made["animations/avatars"])})
     tpls = templatesmod.all_templates()
+    for area in areas:
+        for t in (area.templates() if hasattr(area, "templates") else []):
+            tpls[t.name] = t
     for name, t in sorted(tpls.items()):
         w = Writer(registry, report, "content/templates/%s.json" % name, shelf)
         files["templates/%s.json" % name] = w.document([t.root])

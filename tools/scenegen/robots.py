@@ -6,8 +6,9 @@ clips name the parts ("ThighL"); an avatar per model sends those names into its 
 ("Robo2/ThighL"), so one set of clips moves whichever model is shown.
 """
 import models
+import robot_rig
 from look import part
-from scene import Asset, Obj
+from scene import Asset, Obj, Template
 
 MATERIALS = {
     "RobotRed": ("lit", "#a8262a", {}),
@@ -62,3 +63,28 @@ def avatars():
     return {avatar_name(k): {"about": "The robot's clips on model %d: its parts live under %s." % (k + 1, group_name(k)),
                              "root": group_name(k)}
             for k in range(len(VARIANTS))}
+
+
+# --- the skinned models ---
+
+def skinned_variant(k, active=True):
+    """Model k as one skinned mesh on a skeleton, named as the rigid model's group."""
+    return robot_rig.model(group_name(k), k, VARIANTS[k], active)
+
+
+def meshes():
+    return robot_rig.meshes(VARIANTS)
+
+
+def animations():
+    return robot_rig.showcase_clips()
+
+
+def animators():
+    return {"RobotShow": robot_rig.showcase_controller()}
+
+
+def templates():
+    """Each model on its own, walking or standing by its animator's "walking"."""
+    return [Template("RobotModel%d" % (k + 1), robot_rig.showcase("RobotModel%d" % (k + 1), k, VARIANTS[k]))
+            for k in range(len(VARIANTS))]

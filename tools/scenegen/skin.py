@@ -109,9 +109,10 @@ class Body:
             mesh.bones[v] = [(i, w) for i, w in weights if w > 1e-3] or [(chosen[0][0], 1.0)]
         self.parts[slot].merge(mesh)
 
-    def tube(self, slot, points, bones, segments=10, reach=0.35):
-        """A tube through (point, radius x, radius y), its ends closed."""
-        self.piece(slot, meshgen.loft([(c, rx, ry, None) for c, rx, ry in points], segments), bones, reach)
+    def tube(self, slot, points, bones, segments=10, reach=0.35, caps=True):
+        """A tube through (point, radius x, radius y), its ends closed unless `caps` is false
+        (ends hidden inside other pieces cost triangles nobody sees)."""
+        self.piece(slot, meshgen.loft([(c, rx, ry, None) for c, rx, ry in points], segments, caps, caps), bones, reach)
 
     def limb(self, slot, chain, radii, tip=None, segments=10, reach=0.35, steps=2):
         """A tube along a chain of bones (root to tip) through their origins (and `tip`, a point
@@ -131,6 +132,9 @@ class Body:
 
     def egg(self, slot, bone, centre, radii, bones=None, segments=12, rings=7, axis=(0, 0, 1)):
         """An ellipsoid at `centre` in `bone`'s frame, its long axis along `axis` of that frame."""
+        self._egg(slot, bone, centre, radii, bones, segments, rings, axis)
+
+    def _egg(self, slot, bone, centre, radii, bones, segments, rings, axis):
         rx, ry, rz = radii
         along = meshgen.normalized(self.skeleton.turned(bone, axis))
         c = self.skeleton.at(bone, centre)

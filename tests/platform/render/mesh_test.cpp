@@ -117,9 +117,11 @@ TEST(MeshFile, ReadsPartsAndSkinning) {
     EXPECT_EQ(mesh.part(1).positions.size(), 4u);
     ASSERT_EQ(mesh.bindPoses.size(), 2u);
     EXPECT_EQ(mesh.bindPoses[1].multiplyPoint({0, 1, 0}), Vec3(0, 0, 0));
-    EXPECT_EQ(mesh.boneIndices[1][1], 1);
-    EXPECT_FLOAT_EQ(mesh.boneWeights[1][0], 0.25f);
-    EXPECT_FLOAT_EQ(mesh.boneWeights[1][1], 0.75f);
+    // Scaled to sum to 1 and the heaviest first.
+    EXPECT_EQ(mesh.boneIndices[1][0], 1);
+    EXPECT_EQ(mesh.boneIndices[1][1], 0);
+    EXPECT_FLOAT_EQ(mesh.boneWeights[1][0], 0.75f);
+    EXPECT_FLOAT_EQ(mesh.boneWeights[1][1], 0.25f);
     EXPECT_FLOAT_EQ(mesh.boneWeights[3][0], 1.0f);
 }
 
