@@ -22,7 +22,7 @@ BIKE_PANELS = {
 
 def robot_models():
     """The three models, all switched off: RobotMaterial switches on the chosen one."""
-    return [robots.variant(k, active=False) for k in range(len(robots.VARIANTS))]
+    return [robots.skinned_variant(k, active=False) for k in range(len(robots.VARIANTS))]
 
 
 def colour_sets(extra=()):

@@ -76,10 +76,6 @@ def meshes():
     return robot_rig.meshes(VARIANTS)
 
 
-def animations():
-    return robot_rig.showcase_clips()
-
-
 def animators():
     return {"RobotShow": robot_rig.showcase_controller()}
 
