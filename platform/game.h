@@ -38,7 +38,7 @@
 //     kits: Joystick, WaypointPath, PathFollower, SplineFollower, Analytics, Links, TovarAds,
 //           CarController and MotorbikeController (drive controllers: enabled, canControl,
 //           currentSpeed, their driving controls) with their follow cameras CarCamera and
-//           MotorbikeCamera
+//           MotorbikeCamera; MinimapController (the HUD's map: target, markTags)
 #include "platform/anim/animator.h"
 #include "platform/app/application.h"
 #include "platform/audio/audio_source.h"
@@ -57,6 +57,7 @@
 #include "platform/kits/car_controller.h"
 #include "platform/kits/joystick.h"
 #include "platform/kits/links.h"
+#include "platform/kits/minimap_controller.h"
 #include "platform/kits/motorbike_controller.h"
 #include "platform/kits/path_follower.h"
 #include "platform/kits/spline_follower.h"

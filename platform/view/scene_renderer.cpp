@@ -14,6 +14,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/shapes.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "platform/view/camera.h"
@@ -73,6 +74,7 @@ struct SceneRenderer::Impl {
         ui::Canvas* canvas;
     };
     std::vector<UiItem> uiItems;
+    std::vector<ui::Shape> shapes;
     std::unordered_map<const ui::Image*, Color> tints;
 
     const MeshEntry& meshFor(const std::string& name);
@@ -356,6 +358,15 @@ void SceneRenderer::Impl::drawElement(GameObject& o, ui::Canvas& canvas, const C
         } else if (auto* text = dynamic_cast<ui::Text*>(c)) {
             renderer.drawText(rect, text->text, text->fontSize * k, text->color, text->alignment, text->fontStyle,
                               text->wrap);
+        } else if (auto* source = dynamic_cast<ui::ShapeSource*>(c)) {
+            shapes.clear();
+            source->shapes(rect, shapes);
+            TextureHandle circle = renderer.builtin(BuiltinTexture::Circle);
+            for (const ui::Shape& shape : shapes) {
+                if (shape.kind == ui::Shape::Kind::Dot) renderer.drawImage(shape.rect, DrawSprite(circle), shape.color);
+                else if (shape.rotation != 0) renderer.drawImage(shape.rect, DrawSprite(), shape.color, {}, shape.rotation);
+                else renderer.drawRect(shape.rect, shape.color);
+            }
         } else if (auto* stick = dynamic_cast<Joystick*>(c); stick && !hasImage) {
             // A stick laid out without pictures still shows where to put the thumb.
             TextureHandle circle = renderer.builtin(BuiltinTexture::Circle);

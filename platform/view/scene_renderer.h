@@ -15,7 +15,8 @@
 // The canvases: images (sprites, plain colours, partial fills), texts, buttons tinted by
 // their state (pressed, disabled), sliders through their fill and handle images, and
 // on-screen joysticks with the knob (the child named "Knob", else the first child) following
-// the thumb. A joystick without an image of its own gets a plain ring and knob.
+// the thumb. A joystick without an image of its own gets a plain ring and knob. Components that
+// are ui::ShapeSource (the minimap) add their own shapes after the element's image.
 #include <memory>
 
 #include "platform/render/renderer.h"

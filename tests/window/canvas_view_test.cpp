@@ -5,6 +5,9 @@
 #include "platform/audio/mixer.h"
 #include "platform/console/in_game_console.h"
 #include "platform/core/paths.h"
+#include "platform/fx/material.h"
+#include "platform/fx/mesh_renderer.h"
+#include "platform/kits/minimap_controller.h"
 #include "platform/input/keys.h"
 #include "platform/reflect/class_builder.h"
 #include "platform/ui/button.h"
@@ -104,6 +107,45 @@ TEST_F(CanvasViewTest, AJoysticksKnobFollowsTheThumb) {
     img = window_->capture();
     EXPECT_FALSE(near(at(img, rest), Color{1, 0, 0, 1}));
     EXPECT_TRUE(near(at(img, pushed), Color{1, 0, 0, 1}));
+}
+
+TEST_F(CanvasViewTest, TheMinimapShowsTheWorldsBoxesAroundItsTargetItsHeadingAndMarks) {
+    // A red block 50 m east of the player, who faces east; a target far to the north.
+    GameObject* block = World::create("Block");
+    block->setPosition({50, 5, 0});
+    block->setLocalScale({40, 10, 40});
+    auto* mesh = block->addComponent<MeshRenderer>();
+    mesh->mesh = "box";
+    auto red = std::make_shared<Material>("Red");
+    red->setColor(Color{1, 0, 0, 1});
+    mesh->setSharedMaterial(red);
+    GameObject* player = World::create("robot");
+    player->setEulerAngles({0, 90, 0});
+    GameObject* target = World::create("Stone");
+    target->tag = "Enemy";
+    target->setPosition({0, 0, 1000});
+
+    GameObject* c = canvas();
+    auto* map = element(c, "Minimap", {600, 600})->gameObject()->addComponent<MinimapController>();
+    map->target = player;
+    map->range = 200;  // 3 canvas units a metre
+    map->markTags = {"Enemy"};
+    map->opacity = 1;
+    map->markSize = 30;
+    Bitmap img = window_->capture();
+    EXPECT_EQ(map->footprints(), 1);
+    EXPECT_TRUE(near(at(img, toWindow({150, 0})), Color{1, 0, 0, 1})) << "the block, east of the centre";
+    EXPECT_FALSE(near(at(img, toWindow({-150, 0})), Color{1, 0, 0, 1}));
+    EXPECT_TRUE(near(at(img, toWindow({0, 0})), map->playerColor));
+    EXPECT_TRUE(near(at(img, toWindow({33, 0})), map->playerColor)) << "the heading points east";
+    EXPECT_FALSE(near(at(img, toWindow({0, 33})), map->playerColor));
+    EXPECT_TRUE(near(at(img, toWindow({0, 285})), map->markColor)) << "the far target on the rim, due north";
+    EXPECT_FALSE(near(at(img, toWindow({0, 330})), map->markColor)) << "nothing outside the map";
+
+    // Walking on: the map moves under the player.
+    player->setPosition({100, 0, 0});
+    img = window_->capture();
+    EXPECT_TRUE(near(at(img, toWindow({-150, 0})), Color{1, 0, 0, 1}));
 }
 
 TEST_F(CanvasViewTest, TheMouseAndTwoFingersAtOnceWorkTheControlsThroughTheWindow) {
