@@ -33,6 +33,7 @@ def equip(level):
     car(level)
     bike(level)
     cameras(level)
+    minimap(level)
 
 
 # --- the robot ---
@@ -138,3 +139,13 @@ def cameras(level):
     # The kits' own follow cameras stay off in the level: SmoothFollow does all the following.
     cam.comp("CarCamera", enabled=False, target=Ref(level.players[1]), distance=9, height=4)
     cam.comp("MotorbikeCamera", enabled=False, target=Ref(level.players[2]), distance=6, height=2.5)
+    # Whatever stands between the camera and the form is drawn see-through.
+    cam.comp("OccluderFade", targetTag="Player", targetHeight=5, fadedVisibility=0.2)
+
+
+def minimap(level):
+    m = level.minimap
+    # The map draws the player itself, with its heading.
+    m.children = [c for c in m.children if c.name != "PlayerMarker"]
+    m.comp("MinimapController", target=Ref(level.robot), world=Ref(level.city.root), range=200,
+           markTags=["Enemy", "Enemy1", "tank", "tank1", "tank2", "tank3"])
