@@ -743,7 +743,6 @@ MeshHandle Renderer::createMesh(const MeshData& data) {
         glEnableVertexAttribArray(kBoneWeightAttribute);
         glVertexAttribPointer(kBoneWeightAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(SkinVertex),
                               (void*)offsetof(SkinVertex, weights));
-        glEnableVertexAttribArray(kBoneBaseAttribute);
         glVertexAttribDivisor(kBoneBaseAttribute, 1);
     }
     glBindVertexArray(0);
@@ -1033,9 +1032,14 @@ void Renderer::Impl::drawInstances(const GpuMesh& mesh, GLuint texture, size_t f
     for (GLuint a = 0; a < kInstanceAttributes; ++a)
         glVertexAttribPointer(kFirstInstanceAttribute + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               (void*)(base + a * 4 * sizeof(float)));
-    if (mesh.skinBuffer) {
+    // A skinned mesh drawn rigid (no bones this time) reads no bone base: its array stays off,
+    // as this frame's bases may not reach that far.
+    if (mesh.skinBuffer && (variant & kSkinned)) {
+        glEnableVertexAttribArray(kBoneBaseAttribute);
         glBindBuffer(GL_ARRAY_BUFFER, boneBaseBuffer);
         glVertexAttribPointer(kBoneBaseAttribute, 1, GL_FLOAT, GL_FALSE, sizeof(float), (void*)(first * sizeof(float)));
+    } else if (mesh.skinBuffer) {
+        glDisableVertexAttribArray(kBoneBaseAttribute);
     }
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
     countDraw(int(mesh.indexCount / 3 * count));
