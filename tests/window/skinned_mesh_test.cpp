@@ -110,6 +110,13 @@ TEST_F(SkinnedLegTest, TheMeshFollowsItsBonesAndBendsAtTheJointTheyShare) {
     EXPECT_TRUE(near(at(img, onScreen(-0.45f, 1.0f)), kRed));
     EXPECT_TRUE(near(at(img, onScreen(0, 1.75f)), kBackground));
 
+    // Without bones the mesh is drawn as it was made, at its object's pose.
+    skin->bones.clear();
+    img = window_->capture();
+    EXPECT_TRUE(near(at(img, onScreen(-1.2f, 0.25f)), kRed));
+    EXPECT_TRUE(near(at(img, onScreen(-0.45f, 1.0f)), kBackground));
+    skin->bones = {Ref<GameObject>(hip), Ref<GameObject>(knee)};
+
     // A bone that is gone leaves its part of the mesh at rest.
     World::destroy(knee);
     window_->step(1.0 / 60);
