@@ -78,12 +78,12 @@ void* SlabPool::take(std::size_t size, std::align_val_t align) {
 void SlabPool::give(void* block, std::size_t size, std::align_val_t align) noexcept {
     if (!block) return;
     if (std::size_t(align) > blockBytes) {
-        ::operator delete(block, size, align);
+        ::operator delete(block, align);  // unsized: clang leaves sized deallocation off by default
         return;
     }
     const std::size_t c = classOf(size);
     if (!kPooled || c == 0 || c > classes) {
-        ::operator delete(block, size, kLine);
+        ::operator delete(block, kLine);
         return;
     }
     SizeClass& k = byClass_[c - 1];

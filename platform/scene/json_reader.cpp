@@ -22,7 +22,7 @@ const JsonValue* JsonValue::find(std::string_view key) const {
 }
 
 const JsonValue& JsonValue::operator[](std::string_view key) const {
-    static const JsonValue none;
+    static const JsonValue none{};  // clang wants the braces for a const object
     const JsonValue* v = find(key);
     return v ? *v : none;
 }
