@@ -32,9 +32,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kMarker = ".last-crash";  // the path of a report the next start has not mentioned
+
+#ifndef MB_SANITIZED
 constexpr int kLogLines = 50;
 constexpr int kFrames = 64;
-constexpr const char* kMarker = ".last-crash";  // the path of a report the next start has not mentioned
 
 // Filled at install: a crashing process should not have to allocate to say where it writes.
 struct CrashState {
@@ -219,6 +221,7 @@ std::string typeName(const char* mangled) {
     }
     std::abort();  // its SIGABRT finds `reporting` set and writes no second report
 }
+#endif
 
 void mentionLastCrash(const fs::path& folder) {
     fs::path marker = folder / kMarker;
