@@ -1,6 +1,7 @@
 // Canvases of scenes built by hand, drawn in a real window and read back, and the window
 // loop's own handling of input: the mouse and touches through SDL, focus, the console, F12.
 #include <filesystem>
+#include <unistd.h>
 
 #include "platform/audio/mixer.h"
 #include "platform/console/in_game_console.h"
@@ -231,7 +232,7 @@ TEST_F(CanvasViewTest, TheConsoleOpensOverTheGameAndKeepsTheKeysFromIt) {
 
 TEST_F(CanvasViewTest, F12WritesTheFrameIntoTheDataFolder) {
     std::filesystem::path saved = Paths::data();
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "morphbot_window_f12";
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("morphbot_window_f12_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     Paths::setData(dir);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <unistd.h>
 
 #include "platform/app/engine.h"
 #include "platform/app/window_loop.h"
@@ -36,7 +37,7 @@ protected:
             skipReason_ = new std::string(error);
             return;
         }
-        dataDir_ = new std::filesystem::path(std::filesystem::temp_directory_path() / "morphbot_screens_test");
+        dataDir_ = new std::filesystem::path(std::filesystem::temp_directory_path() / ("morphbot_screens_test_" + std::to_string(::getpid())));
         std::filesystem::remove_all(*dataDir_);
         EngineOptions options;
         options.content = MB_CONTENT_DIR;

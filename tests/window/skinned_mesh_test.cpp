@@ -2,6 +2,7 @@
 // it, and the demonstration's creature walks with legs that move from frame to frame.
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "platform/anim/animator.h"
 #include "platform/app/engine.h"
@@ -48,7 +49,7 @@ protected:
         SceneWindowTest::SetUp();
         if (IsSkipped()) return;
         saved_ = Paths::content();
-        dir_ = std::filesystem::temp_directory_path() / "morphbot_skinned_leg";
+        dir_ = std::filesystem::temp_directory_path() / ("morphbot_skinned_leg_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_ / "meshes");
         writeLeg(dir_ / "meshes" / "Leg.json");
         Paths::setContent(dir_);
@@ -134,7 +135,7 @@ protected:
             skip_ = new std::string(error);
             return;
         }
-        data_ = new std::filesystem::path(std::filesystem::temp_directory_path() / "morphbot_creature_walk");
+        data_ = new std::filesystem::path(std::filesystem::temp_directory_path() / ("morphbot_creature_walk_" + std::to_string(::getpid())));
         EngineOptions options;
         options.content = MB_CONTENT_DIR;
         options.data = *data_;
