@@ -93,6 +93,9 @@ void Zeb888RoboTransformControler::start() {
     invoke("offplayerrcccanvas", 1);
 }
 
+// Every frame: a flying form banks with the stick (fly_mode.cpp); the hit counter's clamp follows.
+void Zeb888RoboTransformControler::update() { bankingTilt(); }
+
 void Zeb888RoboTransformControler::levelselection() {
     const int32_t index = GlobalScripts::CurrLevelIndex;
     // The two modes are separate chains: an index outside both sets nothing up at all.
@@ -209,4 +212,18 @@ MB_REGISTER(Zeb888RoboTransformControler) {
     c.op("settext", &Z::settext);
     c.op("MissionStatement", &Z::MissionStatement);
     c.op("offplayerrcccanvas", &Z::offplayerrcccanvas);
+    c.op("start_transformationto_Obj", &Z::start_transformationto_Obj);
+    c.op("transform_robotoobj", &Z::transform_robotoobj);
+    c.op("transform_objto_obj", &Z::transform_objto_obj);
+    c.op("starttransformation", &Z::starttransformation);
+    c.op("starttransformation2", &Z::starttransformation2);
+    c.op("playtransformsound", &Z::playtransformsound);
+    c.op("off_heliplanetext", &Z::off_heliplanetext);
+    c.op("start_transformto_Robo", &Z::start_transformto_Robo);
+    c.op("onflymode", &Z::onflymode);
+    c.op("off_alltranslate", &Z::off_alltranslate);
+    c.op("off_playeruptranslate", &Z::off_playeruptranslate);
+    c.op("off_playertranslate", &Z::off_playertranslate);
+    c.op("curr_P_flysetting", &Z::curr_P_flysetting);
+    c.op("curr_P_nonflysetting", &Z::curr_P_nonflysetting);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/game.h"
@@ -73,6 +74,7 @@ public:
     static inline mb::Ref<Zeb888RoboTransformControler> inst;
 
     void start() override;
+    void update() override;
 
     void levelselection();
     void Show1();
@@ -81,4 +83,28 @@ public:
     void settext();
     mb::Sequence MissionStatement();
     void offplayerrcccanvas();
+
+    // Changes of form (transformations.cpp).
+    void start_transformationto_Obj(std::string setobj);
+    void transform_robotoobj(std::string setobj);
+    void transform_objto_obj(std::string setobj);
+    mb::Sequence starttransformation(std::string setobj);
+    mb::Sequence starttransformation2(std::string setobj);
+    void playtransformsound();
+    void off_heliplanetext();
+    void start_transformto_Robo();
+
+    // Fly mode and the switching of controls (fly_mode.cpp).
+    void onflymode(bool flybool);
+    void off_alltranslate();
+    void off_playeruptranslate();
+    void off_playertranslate();
+    void curr_P_flysetting();
+    void curr_P_nonflysetting();
+
+private:
+    void bankingTilt();
+    void setMainStickVertical(mb::JoystickAction action, mb::JoystickAxisDirection axis);
+    void setMainStickSpeed(float speed);
+    void followOnMinimap();
 };

@@ -5,7 +5,7 @@ driving controls and follow cameras, the running ability and the bike's tyre.
 `equip(level)` runs once the level's objects exist (see level.Level.build).
 """
 import ui
-from look import audio, body, box_collider, part
+from look import audio, body, box_collider, part, particles
 from scene import Call, Clip, Events, Obj, Ref
 
 # The car-like form: a 1200 kg armoured car on four 1.2 m wheels, a metre and a half of hull
@@ -34,6 +34,7 @@ def equip(level):
     bike(level)
     cameras(level)
     minimap(level)
+    thrusters(level)
 
 
 # --- the robot ---
@@ -149,3 +150,34 @@ def minimap(level):
     m.children = [c for c in m.children if c.name != "PlayerMarker"]
     m.comp("MinimapController", target=Ref(level.robot), world=Ref(level.city.root), range=200,
            markTags=["Enemy", "Enemy1", "tank", "tank1", "tank2", "tank3"])
+
+
+# --- flying ---
+
+# Where each form's thrust comes out while it flies: (name, position, rotation, size of the jet).
+# Jets point down under the ground forms, back out of the plane's engines.
+DOWN, BACK = (90, 0, 0), (0, 180, 0)
+THRUST = {
+    "robot": [("JetL", (-0.65, 0.1, 0.25), DOWN, 1.0), ("JetR", (0.65, 0.1, 0.25), DOWN, 1.0)],
+    "car": [("Jet" + n, (x, 0.7, z), DOWN, 1.2) for n, x, z in
+            (("FL", -1.0, 1.9), ("FR", 1.0, 1.9), ("BL", -1.0, -1.9), ("BR", 1.0, -1.9))],
+    "bike": [("Jet", (0, 0.5, 0), DOWN, 0.9)],
+    "plane": [("JetL", (-0.9, 1.6, -5.3), BACK, 1.6), ("JetR", (0.9, 1.6, -5.3), BACK, 1.6)],
+}
+
+
+def thrusters(level):
+    """Each form but the helicopter (whose rotors turn all the time) shows its jets in flight."""
+    for form in level.players:
+        jets = THRUST.get(form.name)
+        if not jets:
+            continue
+        group = form.add(Obj("Thrust", active=False))
+        for name, pos, rot, size in jets:
+            jet = Obj(name, pos=pos, rot=rot)
+            particles(jet, color=(1.0, 0.62, 0.2, 1), rate=90, lifetime=(0.25, 0.45), speed=(6 * size, 10 * size),
+                      size=(0.5 * size, 0.9 * size), shape="cone", radius=0.25 * size)
+            jet.get("ParticleSystem").fields.update(angle=12, endSize=0.2, endColor=[0.3, 0.5, 1.0, 0])
+            jet.add(part("Glow", "sphere", "GlowOrangeClear", (0, 0, 0.2), (0.6 * size, 0.6 * size, 0.9 * size)))
+            group.add(jet)
+        form.comp("ThrustEffect", effect=Ref(group))
