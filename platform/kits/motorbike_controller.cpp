@@ -28,7 +28,9 @@ void MotorbikeController::start() {
 
 void MotorbikeController::stabilise(PhysicsBody& body, float) {
     // On two wheels nothing else would hold it up: a damped spring turns it back to upright
-    // about its heading, leaving pitch and yaw to the road and the tyres.
+    // about its heading, leaving pitch and yaw to the road and the tyres. In the air (a jump,
+    // a flight) whatever turns it is left alone.
+    if (wheelsOnGround() == 0) return;
     GameObject& root = *gameObject();
     Vec3 heading = root.forward();
     float tilt = std::atan2(-dot(root.right(), Vec3::up()), dot(root.up(), Vec3::up()));

@@ -1,6 +1,6 @@
 #pragma once
-// The motorbike drive controller: a steering front wheel and a driven rear wheel. Its body is
-// kept upright by a spring about its heading, and its rider and frame (under `leanPivot`)
+// The motorbike drive controller: a steering front wheel and a driven rear wheel. On the ground
+// its body is kept upright by a spring about its heading, and its rider and frame (under `leanPivot`)
 // lean into every curve as far as the speed and the rate of turn call for. The rear wheel's
 // model follows the suspension; its spin is left to the scene (the game's tyre spinner reads
 // `currentSpeed`).
