@@ -32,7 +32,8 @@ FlyFlags flagsOf(const std::string& name) {
     if (carLike(name)) return {&Carflycontroler::car_trans_check, &Carflycontroler::car_trans_up_check};
     if (name == "plane") return {&PlaneControler::plane_trans_check, &PlaneControler::plane_trans_up_check};
     if (name == "robot") return {&Roboflycontroler::car_trans_check, &Roboflycontroler::car_trans_up_check};
-    if (name == "helicopter") return {&Helicoptercontroler::heli_trans_check, &Helicoptercontroler::heli_trans_up_check};
+    if (name == "helicopter")
+        return {&Helicoptercontroler::heli_trans_check, &Helicoptercontroler::heli_trans_up_check};
     return {nullptr, nullptr};
 }
 
