@@ -752,8 +752,9 @@ bool startsInside(const ColliderRec& c, const btVector3& origin, const PhysicsWo
     case ShapeKind::Capsule: {
         int axis = d.direction == 0 ? 0 : (d.direction == 2 ? 2 : 1);
         float half = std::max(0.0f, d.height * 0.5f - d.radius);
-        btVector3 q = local;
-        q[axis] = std::clamp(q[axis], -half, half);
+        // The nearest point of the capsule's core segment.
+        btVector3 q(0, 0, 0);
+        q[axis] = std::clamp(local[axis], -half, half);
         return (local - q).length2() < d.radius * d.radius;
     }
     case ShapeKind::Mesh: {

@@ -374,6 +374,25 @@ TEST_F(QueryLayout, RaycastFindsTheFirstColliderTheMaskAndTriggerRuleAllow) {
     EXPECT_NEAR(hit.normal.y, std::sqrt(0.5f), 1e-3f);
 }
 
+// A capsule is seen from every side; only a ray that starts inside it passes through.
+TEST(PhysicsQueries, RaysMeetACapsuleFromItsSidesAndEnds) {
+    PhysicsWorld w;
+    ColliderDesc d;
+    d.kind = ShapeKind::Capsule;
+    d.radius = 0.5f;
+    d.height = 2;
+    ColliderId capsule = w.addCollider(d, {0, 1, 0}, Quat::identity());
+    const Vec3 sides[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {0, 1, 0}, {0, -1, 0}};
+    for (Vec3 side : sides) {
+        PhysicsHit hit;
+        ASSERT_TRUE(w.raycast(Vec3{0, 1, 0} + side * 10, -side, hit)) << side.x << side.y << side.z;
+        EXPECT_EQ(hit.collider, capsule);
+        EXPECT_NEAR(hit.distance, side.y != 0 ? 9.0f : 9.5f, 1e-2f);
+    }
+    PhysicsHit hit;
+    EXPECT_FALSE(w.raycast({0, 1.6f, 0}, {1, 0, 0}, hit));
+}
+
 TEST_F(QueryLayout, RaycastAllListsEveryColliderNearestFirst) {
     auto hits = w.raycastAll({0, 0, 0}, {0, 0, 1});
     ASSERT_EQ(hits.size(), 3u);
