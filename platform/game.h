@@ -28,13 +28,15 @@
 //     Application          platform, quit, headless
 //   input, chance, the log
 //     Keys                 held / down / up by name ("escape" is the back key)
+//     Axes                 the named axes "Horizontal" and "Vertical" (keys and gamepad stick)
 //     Random               the engine's one seeded random source
 //     log(line)            one plain line to the game's log
 //   math                   Vec3, Quat, Color and their helpers
 //   components of the engine and its kits
 //     ui::Text, ui::Button, ui::Slider, ui::Image, ui::Canvas, ui::RectTransform, tweens
 //     Animator, AudioSource, AudioClip, ParticleSystem, Material, MeshRenderer, LineRenderer,
-//     Light, render::Camera, PhysicsBody, Collider, CharacterController, NavMeshAgent, Physics queries
+//     Light, render::Camera, PhysicsBody, Collider, Joint, CharacterController, NavMeshAgent,
+//     Physics queries
 //     kits: Joystick, WaypointPath, PathFollower, SplineFollower, Analytics, Links, TovarAds,
 //           CarController and MotorbikeController (drive controllers: enabled, canControl,
 //           currentSpeed, their driving controls) with their follow cameras CarCamera and
@@ -68,6 +70,7 @@
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/joint.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_body.h"
 #include "platform/reflect/class_builder.h"

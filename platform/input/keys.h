@@ -6,6 +6,7 @@
 // Names: "escape" (the back key), "a".."z", "0".."9", "space", "return", "up", "down", "left",
 // "right", and the others platform/input/input_state.h lists.
 #include <string>
+#include <string_view>
 
 #include "platform/input/input_state.h"
 
@@ -19,6 +20,17 @@ struct Keys {
 
     // The engine's side: called first thing in every frame.
     static void beginFrame() { Input::main().nextFrame(); }
+};
+
+// The named input axes, from -1 to 1: "Horizontal" (A/D, Left/Right, the gamepad's left stick
+// x) and "Vertical" (W/S, Up/Down, its y). Any other name reads 0.
+struct Axes {
+    static float get(std::string_view name) {
+        const Vec2 stick = Input::main().state().mainStick();
+        if (name == "Horizontal") return stick.x;
+        if (name == "Vertical") return stick.y;
+        return 0;
+    }
 };
 
 }  // namespace mb

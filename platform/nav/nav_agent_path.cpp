@@ -78,4 +78,15 @@ void NavAgentPath::update(float dt, Vec3& position, Quat& rotation) {
         rotation = rotateTowards(rotation, Quat::lookRotation(flat.normalized()), settings.angularSpeed * dt);
 }
 
+void NavAgentPath::follow(Vec3 position, float reach) {
+    position_ = position;
+    velocity_ = {};
+    while (next_ < corners_.size()) {
+        Vec3 to = corners_[next_] - position;
+        to.y = 0;
+        if (to.sqrMagnitude() > reach * reach) break;
+        ++next_;
+    }
+}
+
 }  // namespace mb

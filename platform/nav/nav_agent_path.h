@@ -28,6 +28,10 @@ public:
     void resetPath();
     // Moves `position` along the path for dt seconds and turns `rotation` towards the motion.
     void update(float dt, Vec3& position, Quat& rotation);
+    // For an agent that something else moves (a body pushed by a motor): takes `position` as
+    // where the agent is and passes every corner it has come within `reach` of, measured
+    // across the ground.
+    void follow(Vec3 position, float reach);
 
     bool hasPath() const { return !corners_.empty(); }
     NavPathStatus pathStatus() const { return status_; }

@@ -1,5 +1,6 @@
 #include "platform/nav/nav_mesh_agent.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/nav/navigation.h"
@@ -61,6 +62,10 @@ void NavMeshAgent::update() {
         if (pending_) findPath();
     }
     if (!path_.hasPath()) return;
+    if (!updatePosition) {
+        path_.follow(gameObject()->position(), std::max(0.25f, stoppingDistance));
+        return;
+    }
     NavAgentSettings& s = path_.settings;
     s.speed = speed;
     s.angularSpeed = angularSpeed;
@@ -87,6 +92,8 @@ MB_REGISTER(NavMeshAgent) {
     c.field("stoppingDistance", &NavMeshAgent::stoppingDistance);
     c.field("autoBraking", &NavMeshAgent::autoBraking);
     c.field("updateRotation", &NavMeshAgent::updateRotation);
+    c.field("updatePosition", &NavMeshAgent::updatePosition);
+    c.field("radius", &NavMeshAgent::radius);
     c.field("isStopped", &NavMeshAgent::isStopped);
     // Read here, set through SetDestination: a copy of an agent sets out for nowhere.
     c.property("destination", &NavMeshAgent::destination);

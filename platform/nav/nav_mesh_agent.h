@@ -22,6 +22,12 @@ public:
     float stoppingDistance = 0.0f;
     bool autoBraking = true;
     bool updateRotation = true;
+    // The agent's size: a scene's mesh keeps its largest agent this far from walls.
+    float radius = 0.5f;
+    // False: the agent only finds the way and follows where its object goes (a body that its
+    // own motor drives toward steeringTarget()); corners count as passed within
+    // stoppingDistance (at least a quarter of a unit).
+    bool updatePosition = true;
     bool isStopped = false;  // keeps the path but holds still
 
     // False when the agent is not live.

@@ -49,11 +49,15 @@ bool Navigation::bake() {
     PhysicsWorld* physics = PhysicsScene::existing();
     TriangleMesh geometry = physics ? physics->staticGeometry() : TriangleMesh{};
     const std::string& scene = Scenes::activeName();
+    // The mesh keeps the largest agent of the scene clear of walls.
+    NavBuildSettings settings = s.settings;
+    for (NavMeshAgent* a : World::findObjectsOfType<NavMeshAgent>(true))
+        settings.agentRadius = std::max(settings.agentRadius, a->radius);
     std::string error;
     if (scene.empty())
-        s.baked = s.mesh.build(geometry, s.settings, &error);
+        s.baked = s.mesh.build(geometry, settings, &error);
     else
-        s.baked = s.mesh.loadOrBuild(Paths::data() / "navmesh" / (scene + ".navmesh"), geometry, s.settings, &error);
+        s.baked = s.mesh.loadOrBuild(Paths::data() / "navmesh" / (scene + ".navmesh"), geometry, settings, &error);
     if (!s.baked) mb::log("Navigation mesh" + (scene.empty() ? std::string() : " of scene '" + scene + "'") +
                           " couldn't be baked: " + error);
     // Agents that asked for a way while the scene loaded get it now (or learn there is none).

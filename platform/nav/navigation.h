@@ -13,7 +13,8 @@ namespace mb {
 class NavMeshAgent;
 
 struct Navigation {
-    // What the next bake uses: the agents' size and what they can climb.
+    // What the next bake uses: the agents' size (at least that of the scene's largest agent)
+    // and what they can climb.
     static NavBuildSettings& settings();
     // Bakes now from the live static colliders (or loads the cached bake of the same input),
     // then finds the paths agents are waiting for. False (and a log line) when nothing could
