@@ -39,6 +39,7 @@ struct Options {
     double dt = 0.016666667;
     long frames = -1;  // stop after this many frames (-1: until the game quits)
     int level = -1;  // the level's index (the HUD shows one more)
+    std::string scene;  // a scene of the build list to open instead of the start-up screen
     double volume = 1;
     bool help = false;
     bool version = false;
@@ -53,7 +54,7 @@ void usage() {
     std::printf(
         "morphbot %s\n"
         "usage: morphbot [--headless] [--script FILE|-] [--data-dir DIR] [--content DIR]\n"
-        "                [--dt SECONDS] [--seed N] [--frames N] [--level N]\n"
+        "                [--dt SECONDS] [--seed N] [--frames N] [--level N] [--scene NAME]\n"
         "                [--window WxH] [--fullscreen] [--volume V] [--verbose] [--version]\n"
         "  --headless       run without a window or audio device\n"
         "  --script FILE    run a playtest script (- reads standard input); with a window\n"
@@ -67,6 +68,8 @@ void usage() {
         "  --seed N         seed of every random source (default 1)\n"
         "  --frames N       stop after N frames (in a window: N presented frames)\n"
         "  --level N        open level N (1 to 20, as the level shows it) directly\n"
+        "  --scene NAME     open that scene of the build list (content/build.json) directly\n"
+        "                   (a script opens its scenes with load)\n"
         "  --verbose        let the sound libraries print their own messages\n"
         "  --version        print the version and exit\n"
         "\n"
@@ -165,6 +168,10 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             int shown = 0;
             if (!integer(shown, 1, kLevels)) return false;
             o.level = shown - 1;
+        } else if (a == "--scene") {
+            const char* v = value("a scene name");
+            if (!v) return false;
+            o.scene = v;
         } else if (a == "--window") {
             const char* v = value("a size such as 1280x720");
             if (!v) return false;
@@ -275,6 +282,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (!o.scene.empty() && mb::Scenes::indexOf(o.scene) < 0) {
+        std::string names;
+        for (const std::string& n : mb::Scenes::buildList()) names += (names.empty() ? "" : ", ") + n;
+        std::fprintf(stderr, "morphbot: --scene: '%s' is not in the build list (content/build.json): %s\n",
+                     o.scene.c_str(), names.c_str());
+        mb::Engine::shutdown();
+        return 2;
+    }
+
     if (!o.script.empty()) {
         mb::Application::setQuitEndsProgram(false);
         int status = o.engine.headless ? mb::runScript(mb::ScriptRun{o.script, o.dt}) : window.runScript(o.script, o.dt);
@@ -282,8 +298,11 @@ int main(int argc, char** argv) {
         return status;
     }
 
-    // The game boots at build position 0, the start-up scene; --level goes straight to the level.
-    bool loaded = o.level >= 0 ? mb::Scenes::load("Wix03GamePlay") : mb::Scenes::load(0);
+    // The game boots at build position 0, the start-up scene; --scene opens the scene named,
+    // --level the level scene on that level.
+    bool loaded = !o.scene.empty() ? mb::Scenes::load(o.scene)
+                  : o.level >= 0   ? mb::Scenes::load("Wix03GamePlay")
+                                   : mb::Scenes::load(0);
     if (!loaded) {
         mb::Engine::shutdown();
         return 2;

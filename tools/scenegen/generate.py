@@ -18,6 +18,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import creature_demo  # noqa: E402
+import droid_demo  # noqa: E402
+import droids  # noqa: E402
 import level  # noqa: E402
 import materials  # noqa: E402
 import menus  # noqa: E402
@@ -50,7 +52,7 @@ def build(registry):
     mats = materials.documents()
     # Areas with content of their own: their materials, clips and animator controllers.
     # Areas with content of their own: materials, meshes, clips, avatars, animator controllers.
-    areas = [creature_demo, robots, player_looks]
+    areas = [creature_demo, robots, player_looks, droids]
     made = {"meshes": {}, "animations": {}, "animations/avatars": {}, "animators": {}}
     for area in areas:
         mats.update(materials.documents(getattr(area, "MATERIALS", {}), getattr(area, "SKY", {})))
@@ -85,6 +87,7 @@ def build(registry):
     }
     roots, _lv = level.build_level(tpls, CONTENT)
     scenes["Wix03GamePlay"] = (roots, "CitySky")
+    scenes["DroidDemo"] = (droid_demo.build(tpls), "CitySky")
     scenes["CreatureDemo"] = creature_demo.build(tpls)
     for name, (roots, sky) in scenes.items():
         w = Writer(registry, report, "content/scenes/%s.json" % name, shelf)
