@@ -1,6 +1,8 @@
 #include "platform/nav/navigation.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -18,6 +20,7 @@ struct State {
     NavBuildSettings settings;
     bool tried = false;  // a bake was attempted for this scene
     bool baked = false;
+    bool fromContent = false;  // the mesh in use is the one shipped in the content folder
     std::vector<NavMeshAgent*> agents;  // live, in the order they went live
 };
 
@@ -43,9 +46,14 @@ const bool hooked = [] {
 
 NavBuildSettings& Navigation::settings() { return state().settings; }
 
+std::filesystem::path Navigation::shippedFile(const std::string& scene) {
+    return Paths::content() / "navmesh" / (scene + ".navmesh");
+}
+
 bool Navigation::bake() {
     State& s = state();
     s.tried = true;
+    s.fromContent = false;
     PhysicsWorld* physics = PhysicsScene::existing();
     TriangleMesh geometry = physics ? physics->staticGeometry() : TriangleMesh{};
     const std::string& scene = Scenes::activeName();
@@ -54,10 +62,31 @@ bool Navigation::bake() {
     for (NavMeshAgent* a : World::findObjectsOfType<NavMeshAgent>(true))
         settings.agentRadius = std::max(settings.agentRadius, a->radius);
     std::string error;
-    if (scene.empty())
+    if (scene.empty()) {
         s.baked = s.mesh.build(geometry, settings, &error);
-    else
-        s.baked = s.mesh.loadOrBuild(Paths::data() / "navmesh" / (scene + ".navmesh"), geometry, settings, &error);
+    } else {
+        // The mesh shipped with the content when it was baked from this very geometry; else the
+        // data folder's bake of it, or a bake now (kept there for the next load).
+        const std::uint64_t hash = NavMesh::inputHash(geometry, settings);
+        const std::filesystem::path shipped = shippedFile(scene);
+        const bool hasShipped = std::filesystem::exists(shipped);
+        if (hasShipped && s.mesh.load(shipped, hash, nullptr)) {
+            s.baked = s.fromContent = true;
+        } else {
+            const std::filesystem::path cache = Paths::data() / "navmesh" / (scene + ".navmesh");
+            const bool cached = std::filesystem::exists(cache) && s.mesh.load(cache, hash, nullptr);
+            const auto began = std::chrono::steady_clock::now();
+            s.baked = cached || s.mesh.loadOrBuild(cache, geometry, settings, &error);
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.1f", took);
+            if (s.baked)
+                mb::log("Navigation mesh of scene '" + scene + "' " +
+                        (hasShipped ? "in content/navmesh was baked from other geometry" : "is not in content/navmesh") +
+                        (cached ? ": using the data folder's bake" : ": baked it now in " + std::string(seconds) + " s") +
+                        " (tools/scenegen/generate.sh bakes the shipped one)");
+        }
+    }
     if (!s.baked) mb::log("Navigation mesh" + (scene.empty() ? std::string() : " of scene '" + scene + "'") +
                           " couldn't be baked: " + error);
     // Agents that asked for a way while the scene loaded get it now (or learn there is none).
@@ -66,6 +95,16 @@ bool Navigation::bake() {
         if (a->pathPending()) waiting.push_back(a);
     for (NavMeshAgent* a : waiting) a->findPath();
     return s.baked;
+}
+
+bool Navigation::fromContent() { return state().fromContent; }
+
+bool Navigation::ship(std::string& error) {
+    State& s = state();
+    if (!s.baked) return error = "no navigation mesh to ship", false;
+    if (!s.mesh.save(shippedFile(Scenes::activeName()), &error)) return false;
+    s.fromContent = true;
+    return true;
 }
 
 bool Navigation::ensureBaked() {
@@ -83,7 +122,7 @@ const NavMesh* Navigation::mesh() {
 void Navigation::clear() {
     State& s = state();
     s.mesh.clear();
-    s.tried = s.baked = false;
+    s.tried = s.baked = s.fromContent = false;
 }
 
 bool Navigation::samplePosition(Vec3 position, Vec3& onMesh, float maxDistance) {

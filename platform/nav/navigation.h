@@ -3,8 +3,14 @@
 //
 // A scene that has a NavMeshAgent (active or not) is baked as soon as its objects are all in
 // place, before any of them starts; other scenes are never baked unless an agent asks later.
-// Bakes are cached per scene under the data folder (navmesh/SCENE.navmesh) and reused while
-// the scene's geometry and settings are the same. The mesh goes with the scene.
+// The game ships each such scene's mesh in content/navmesh/SCENE.navmesh (tools/scenegen/
+// generate.sh bakes them), marked with a hash of the geometry and settings it was baked from;
+// a load uses it while that hash matches. A scene whose shipped mesh is missing or stale is
+// baked at load, with one log line saying so, and that bake is cached under the data folder
+// (navmesh/SCENE.navmesh) for the next load. The mesh goes with the scene.
+#include <filesystem>
+#include <string>
+
 #include "platform/math/vec.h"
 #include "platform/nav/navmesh.h"
 
@@ -22,6 +28,12 @@ struct Navigation {
     static bool bake();
     // Bakes once for this scene if nothing was tried yet; whether a mesh is there.
     static bool ensureBaked();
+    // content/navmesh/SCENE.navmesh.
+    static std::filesystem::path shippedFile(const std::string& scene);
+    // Whether the mesh in use is the one shipped with the content (baked from this geometry).
+    static bool fromContent();
+    // Writes the mesh in use as the loaded scene's shipped one. False with the reason.
+    static bool ship(std::string& error);
     static bool ready();
     // Null until baked.
     static const NavMesh* mesh();

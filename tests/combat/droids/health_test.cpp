@@ -61,7 +61,9 @@ TEST_F(Healths, ADroidTakesBlowsOnlyWhenReadyAndTurnsOnItsAttacker) {
         EXPECT_EQ(health->health, c.healthAfter);
         EXPECT_EQ(brain->IsAttacking(), c.attacking);
         EXPECT_EQ(animator->param("damage").value.asBool(), c.damageTrigger);
-        if (c.damageTrigger) EXPECT_NEAR(animator->getFloat("damageDirX"), 1, 1e-4f);
+        if (c.damageTrigger) {
+            EXPECT_NEAR(animator->getFloat("damageDirX"), 1, 1e-4f);
+        }
         animator->resetTrigger("damage");
     }
     // invincible: no loss, still it attacks

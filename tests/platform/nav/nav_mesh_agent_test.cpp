@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/navigation.h"
@@ -53,6 +55,56 @@ TEST_F(NavigationTest, AScenesAgentsGetTheirPathsFromTheBakeMadeWhenItLoads) {
     ASSERT_TRUE(Scenes::load("Course"));
     EXPECT_TRUE(Navigation::ready());
     EXPECT_EQ(std::filesystem::last_write_time(cache), written);
+}
+
+// A scene's mesh shipped in content/navmesh is used while it was baked from the scene's present
+// geometry; one that is missing or stale is baked at load, saying so in one line.
+TEST_F(NavigationTest, TheShippedMeshIsUsedWhileItMatchesTheScenesGeometry) {
+    const std::filesystem::path content = data_ / "content";
+    std::filesystem::create_directories(data_);
+    std::filesystem::copy("platform/physics/content", content, std::filesystem::copy_options::recursive);
+    Paths::setContent(content);
+    std::string error;
+    ASSERT_TRUE(Scenes::readBuildList(error)) << error;
+    auto bakeLines = [] {
+        int n = 0;
+        for (const std::string& line : Log::recorded()) n += line.rfind("Navigation mesh of scene 'Course'", 0) == 0;
+        return n;
+    };
+
+    ASSERT_TRUE(Scenes::load("Course"));
+    EXPECT_FALSE(Navigation::fromContent());
+    EXPECT_EQ(bakeLines(), 1);
+    EXPECT_NE(Log::recorded().back().find("is not in content/navmesh: baked it now"), std::string::npos);
+    ASSERT_TRUE(Navigation::ship(error)) << error;
+    EXPECT_TRUE(std::filesystem::exists(content / "navmesh" / "Course.navmesh"));
+
+    // shipped and current: used as it is, without a word and without a bake in the data folder
+    std::filesystem::remove_all(data_ / "navmesh");
+    Log::clearRecorded();
+    ASSERT_TRUE(Scenes::load("Course"));
+    EXPECT_TRUE(Navigation::fromContent());
+    EXPECT_EQ(bakeLines(), 0);
+    EXPECT_FALSE(std::filesystem::exists(data_ / "navmesh"));
+    EXPECT_EQ(World::find("droid")->getComponent<NavMeshAgent>()->pathStatus(), NavPathStatus::Complete);
+
+    // a wall moved: the shipped mesh is stale, the scene is baked again and says so
+    const std::filesystem::path scene = content / "scenes" / "Course.json";
+    std::string text;
+    {
+        std::ifstream in(scene);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string wall = "\"name\": \"wall\", \"position\": [0, 1.5, 3]";
+    const size_t at = text.find(wall);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, wall.size(), "\"name\": \"wall\", \"position\": [1, 1.5, 3]");
+    std::ofstream(scene) << text;
+    Log::clearRecorded();
+    ASSERT_TRUE(Scenes::load("Course"));
+    EXPECT_FALSE(Navigation::fromContent());
+    EXPECT_EQ(bakeLines(), 1);
+    EXPECT_NE(Log::recorded().back().find("in content/navmesh was baked from other geometry"), std::string::npos);
 }
 
 TEST_F(NavigationTest, AnAgentWalksRoundTheWallAndStopsAtItsDestination) {
