@@ -18,9 +18,7 @@ void AIActivator::onEnable() {
         switchOff();
 }
 
-bool AIActivator::droidAsleep() const {
-    return targetCharacter && targetCharacter->parent() == gameObject();
-}
+bool AIActivator::droidAsleep() const { return targetCharacter && targetCharacter->parent() == gameObject(); }
 
 void AIActivator::switchOff() {
     GameObject* droid = targetCharacter;

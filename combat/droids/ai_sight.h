@@ -13,7 +13,7 @@ class AISight : public mb::Component {
     MB_CLASS(AISight, mb::Component)
 public:
     mb::Ref<mb::GameObject> sight;  // eye point and looking direction; this object when none
-    float FOV = 110;                 // full angle, degrees
+    float FOV = 110;                // full angle, degrees
     float rangeMax = 1000;
     float rangeMin = 0;
     float hearingRange = 30;

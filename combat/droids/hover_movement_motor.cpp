@@ -46,8 +46,7 @@ void HoverMovementMotor::steer(PhysicsBody& b) {
     const float sideways = dot(b.velocity(), self.right());
     const float bank = std::clamp(-sideways * bankingAmount * 8, -kMaxBank, kMaxBank);
     const Vec3 flatForward = Vec3{self.forward().x, 0, self.forward().z}.normalized();
-    const Vec3 wantedUp = flatForward == Vec3::zero() ? Vec3::up()
-                                                      : Quat::angleAxis(bank, flatForward) * Vec3::up();
+    const Vec3 wantedUp = flatForward == Vec3::zero() ? Vec3::up() : Quat::angleAxis(bank, flatForward) * Vec3::up();
     // The turn that brings the droid's up axis onto the wanted one, less its present tumbling.
     const Vec3 level = cross(self.up(), wantedUp) * (turningSnappyness * 4);
     const Vec3 tumbling{w.x, 0, w.z};

@@ -16,7 +16,7 @@ public:
     float flyingSpeed = 5;
     float flyingSnappyness = 2;
     bool turn = false;
-    float turningSpeed = 3;       // fastest turn, radians per second
+    float turningSpeed = 3;  // fastest turn, radians per second
     float turningSnappyness = 3;
     float bankingAmount = 1;
 

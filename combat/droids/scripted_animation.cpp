@@ -14,20 +14,11 @@ void ScriptedAnimation::update() {
     UpdateAnimation();
     if (normalizedTime <= 1) return;
     switch (onAnimationEnd) {
-        case OnAnimationEnd::Loop:
-            time = 0;
-            break;
-        case OnAnimationEnd::DisableScript:
-            setEnabled(false);
-            break;
-        case OnAnimationEnd::HideObject:
-            gameObject()->setActive(false);
-            break;
-        case OnAnimationEnd::DestroyObject:
-            World::destroy(gameObject());
-            break;
-        case OnAnimationEnd::DoNothing:
-            break;
+        case OnAnimationEnd::Loop: time = 0; break;
+        case OnAnimationEnd::DisableScript: setEnabled(false); break;
+        case OnAnimationEnd::HideObject: gameObject()->setActive(false); break;
+        case OnAnimationEnd::DestroyObject: World::destroy(gameObject()); break;
+        case OnAnimationEnd::DoNothing: break;
     }
 }
 

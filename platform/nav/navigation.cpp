@@ -20,7 +20,7 @@ struct State {
     NavBuildSettings settings;
     bool tried = false;  // a bake was attempted for this scene
     bool baked = false;
-    bool fromContent = false;  // the mesh in use is the one shipped in the content folder
+    bool fromContent = false;           // the mesh in use is the one shipped in the content folder
     std::vector<NavMeshAgent*> agents;  // live, in the order they went live
 };
 
@@ -81,10 +81,11 @@ bool Navigation::bake() {
             char seconds[32];
             std::snprintf(seconds, sizeof seconds, "%.1f", took);
             if (s.baked)
-                mb::log("Navigation mesh of scene '" + scene + "' " +
-                        (hasShipped ? "in content/navmesh was baked from other geometry" : "is not in content/navmesh") +
-                        (cached ? ": using the data folder's bake" : ": baked it now in " + std::string(seconds) + " s") +
-                        " (tools/scenegen/generate.sh bakes the shipped one)");
+                mb::log(
+                    "Navigation mesh of scene '" + scene + "' " +
+                    (hasShipped ? "in content/navmesh was baked from other geometry" : "is not in content/navmesh") +
+                    (cached ? ": using the data folder's bake" : ": baked it now in " + std::string(seconds) + " s") +
+                    " (tools/scenegen/generate.sh bakes the shipped one)");
         }
     }
     if (!s.baked) mb::log("Navigation mesh" + (scene.empty() ? std::string() : " of scene '" + scene + "'") +

@@ -47,7 +47,8 @@ TEST_F(Weapons, APoolHandsOutInactiveCopiesInTurnAndWarnsWhenAllAreInUse) {
     Log::clearRecorded();
     GameObject* reused = pool.Get();
     EXPECT_TRUE(reused && reused->activeSelf());
-    EXPECT_EQ(Log::recorded(), std::vector<std::string>{"Spawn of Shell exceeds cache size of 3! Reusing already active object."});
+    EXPECT_EQ(Log::recorded(),
+              std::vector<std::string>{"Spawn of Shell exceeds cache size of 3! Reusing already active object."});
     // A second pool shares the one container.
     SmallObjectPool other(original.get(), 2);
     EXPECT_EQ(holder->childCount(), 5);
@@ -126,7 +127,7 @@ TEST_F(Weapons, ALaserRayReaches100WhenClearAndHurtsOncePerInterval) {
     EXPECT_TRUE(health->hits.empty());  // not as it appears
     EXPECT_NEAR(line->position(1).z, 5, 1e-3f);
     for (int i = 0; i < 50; ++i) Engine::frame(0.02);  // one second
-    ASSERT_EQ(health->hits.size(), 4u);  // at 0.02, then about every 0.3 s
+    ASSERT_EQ(health->hits.size(), 4u);                // at 0.02, then about every 0.3 s
     EXPECT_EQ(health->hits[0].type, DamageType::Laser);
     EXPECT_EQ(health->hits[0].amount, 3);
     EXPECT_EQ(health->hits[0].direction, (Vec3{0, 0, 1}));
