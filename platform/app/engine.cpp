@@ -9,6 +9,7 @@
 #include "platform/math/random.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/settings_store.h"
+#include "platform/view/focus.h"
 
 namespace mb {
 
@@ -41,6 +42,8 @@ void Engine::frame(double unscaledDt) {
     Keys::beginFrame();
     Scenes::beginFrame();
     World::runFrame(unscaledDt);
+    // After the game's updates, so a dialog opened this frame already has its first button focused.
+    Focus::update(Input::main().state());
     Scenes::endOfFrame();
     Mixer::main().update(unscaledDt, listenerPosition_, listenerRotation_);
 }

@@ -1,5 +1,6 @@
 #include "platform/kits/joystick.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -99,6 +100,29 @@ void Joystick::pointerDrag(int pointer, Vec2 point) {
 
 void Joystick::pointerUp(int pointer, Vec2) {
     if (pointer == pointer_) pointer_ = kNoPointer;
+}
+
+namespace {
+// Held by reference, so a world torn down without disabling its objects leaves nothing dangling.
+std::vector<Ref<Joystick>>& enabledList() {
+    static auto* list = new std::vector<Ref<Joystick>>;
+    return *list;
+}
+}  // namespace
+
+std::vector<Joystick*> Joystick::enabledSticks() {
+    auto& list = enabledList();
+    std::vector<Joystick*> out;
+    std::erase_if(list, [](const Ref<Joystick>& j) { return !j; });
+    for (const Ref<Joystick>& j : list) out.push_back(j.get());
+    return out;
+}
+
+void Joystick::onEnable() { enabledList().emplace_back(this); }
+
+void Joystick::onDisable() {
+    pointer_ = kNoPointer;
+    std::erase_if(enabledList(), [this](const Ref<Joystick>& j) { return !j || j.get() == this; });
 }
 
 void Joystick::update() {

@@ -120,6 +120,8 @@ public:
     // `position` (each axis clamped to -1..1) until it is set back to (0, 0).
     static void hold(const std::string& name, Vec2 position);
     static void releaseHolds();
+    // The joysticks enabled now (their objects active), in no particular order.
+    static std::vector<Joystick*> enabledSticks();
 
     // A thumb on the stick, in canvas units; the stick measures from the centre of its rectangle.
     void pointerDown(int pointer, Vec2 canvasPoint) override;
@@ -129,7 +131,8 @@ public:
     void update() override;
     // A thumb cannot be followed while the stick is hidden; a stroke cut short this way still
     // ends with its move-end on the first update after the stick is back.
-    void onDisable() override { pointer_ = kNoPointer; }
+    void onDisable() override;
+    void onEnable() override;
 
 private:
     static constexpr int kNoPointer = -1000;

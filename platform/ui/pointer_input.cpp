@@ -32,17 +32,26 @@ bool takesTouches(const GameObject& o) {
 
 }  // namespace
 
-Component* PointerInput::hit(Vec2 point) {
-    // The last element found under the point is the one drawn on top.
-    GameObject* top = nullptr;
+Component* PointerInput::hit(Vec2 point) { return hits({point}).front(); }
+
+std::vector<Component*> PointerInput::hits(const std::vector<Vec2>& points) {
+    // The last element found under a point is the one drawn on top.
+    std::vector<GameObject*> top(points.size(), nullptr);
     forEachInDrawOrder([&](GameObject& o, Canvas&) {
-        if (auto* element = o.getComponent<RectTransform>(); element && takesTouches(o) && element->contains(point))
-            top = &o;
+        auto* element = o.getComponent<RectTransform>();
+        if (!element || !takesTouches(o)) return;
+        for (size_t i = 0; i < points.size(); ++i)
+            if (element->contains(points[i])) top[i] = &o;
     });
-    for (GameObject* o = top; o; o = o->parent())
-        for (auto& c : o->components())
-            if (controlOf(c.get())) return c.get();
-    return nullptr;
+    std::vector<Component*> controls(points.size(), nullptr);
+    for (size_t i = 0; i < points.size(); ++i)
+        for (GameObject* o = top[i]; o && !controls[i]; o = o->parent())
+            for (auto& c : o->components())
+                if (controlOf(c.get())) {
+                    controls[i] = c.get();
+                    break;
+                }
+    return controls;
 }
 
 void PointerInput::down(int pointer, Vec2 point) {

@@ -8,6 +8,8 @@
 // by sorting order, then depth first in hierarchy order) that takes touches — an image, a
 // text with raycastTarget, or a control — and from there the nearest control up its parents
 // (a button's label presses the button). A panel image over the buttons swallows the press.
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/math/vec.h"
 
@@ -25,6 +27,8 @@ public:
 struct PointerInput {
     // The control a press at this point would reach, or null.
     static Component* hit(Vec2 canvasPoint);
+    // The same for several points, walking the elements once.
+    static std::vector<Component*> hits(const std::vector<Vec2>& canvasPoints);
     // A contact begins, moves, ends. Pointer ids are the window's (mouse or one per finger).
     static void down(int pointer, Vec2 canvasPoint);
     static void move(int pointer, Vec2 canvasPoint);

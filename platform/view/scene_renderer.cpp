@@ -18,6 +18,7 @@
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "platform/view/camera.h"
+#include "platform/view/focus.h"
 #include "platform/view/world_snapshot.h"
 
 namespace mb {
@@ -82,6 +83,7 @@ struct SceneRenderer::Impl {
     TextureHandle spriteTexture(const ui::Sprite& sprite);
     DrawMaterial materialOf(const SurfaceLook& look);
     void drawElement(GameObject& o, ui::Canvas& canvas, const CanvasFit& screen);
+    void drawFocus(GameObject& o, ui::Canvas& canvas, const CanvasFit& screen);
 };
 
 namespace {
@@ -405,6 +407,26 @@ void SceneRenderer::drawCanvases() {
         ui::forEachInDrawOrder(visit);
     }
     for (const Impl::UiItem& item : r.uiItems) r.drawElement(*item.object, *item.canvas, screen);
+    if (GameObject* focused = Focus::currentObject())
+        for (const Impl::UiItem& item : r.uiItems)
+            if (item.object == focused) r.drawFocus(*focused, *item.canvas, screen);
+}
+
+void SceneRenderer::Impl::drawFocus(GameObject& o, ui::Canvas& canvas, const CanvasFit& screen) {
+    // A frame a little outside the button, in the colour of the game's titles.
+    const auto* element = o.getComponent<ui::RectTransform>();
+    if (!element) return;
+    float k = canvas.scale() / screen.scale;
+    Rect b = element->rect();
+    const float gap = 10, line = 7;
+    Rect outer{(b.x - gap - line) * k, (b.y - gap - line) * k, (b.width + 2 * (gap + line)) * k,
+               (b.height + 2 * (gap + line)) * k};
+    const float t = line * k;
+    const Color gold{1.0f, 0.83f, 0.3f, 1};
+    renderer.drawRect({outer.x, outer.y, outer.width, t}, gold);
+    renderer.drawRect({outer.x, outer.y + outer.height - t, outer.width, t}, gold);
+    renderer.drawRect({outer.x, outer.y, t, outer.height}, gold);
+    renderer.drawRect({outer.x + outer.width - t, outer.y, t, outer.height}, gold);
 }
 
 }  // namespace mb

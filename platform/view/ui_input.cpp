@@ -14,6 +14,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/pointer_input.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/view/focus.h"
 #include "platform/view/scene_renderer.h"
 
 namespace mb {
@@ -132,7 +133,8 @@ void UiInput::pressBoundButtons(const InputState& input) {
     // Keys pressed with Alt are the window's (Alt+Return: fullscreen), not the buttons'.
     const bool alt = input.key("alt");
     for (const auto& [key, names] : bindings_) {
-        if (input.keyDown(key) && !alt && !keyPresses_.count(key)) {
+        // Return, Tab and the arrows are the focus's while it is on (menus, dialogs).
+        if (input.keyDown(key) && !alt && !keyPresses_.count(key) && !Focus::tookKey(key)) {
             for (const std::string& name : names) {
                 ui::Button* button = activeButtonNamed(name);
                 auto* element = button ? button->getComponent<ui::RectTransform>() : nullptr;
