@@ -24,6 +24,7 @@ MB_REGISTER(Scene) {
     c.staticProperty("index", [] { return Scenes::activeIndex(); });
     // The material itself, so that its properties (the sky's "_Rotation") are reachable too.
     c.staticProperty("skybox", [] { return Materials::skybox(); });
+    c.staticProperty("loadDelay", &Scenes::loadDelay, &Scenes::setLoadDelay);
 }
 
 MB_REGISTER(Application) {

@@ -399,7 +399,8 @@ bool Console::expectRecorded(Line& l) {
         return pass(Application::quitRequests() > 0, std::to_string(Application::quitRequests()));
     }
     if (l.size() < 3) return l.error("expect " + what + " needs a text after it");
-    bool hasContains = what == "url" && l.size() == 4 && !l.tokens[2].quoted && l.word(2) == "contains";
+    bool hasContains = (what == "url" || what == "log" || what == "nolog") && l.size() == 4 && !l.tokens[2].quoted &&
+                       l.word(2) == "contains";
     bool takesCount = what == "event" || what == "sound";
     size_t textAt = hasContains ? 3 : 2;
     if (!takesCount && l.size() > textAt + 1)
@@ -429,7 +430,10 @@ bool Console::expectRecorded(Line& l) {
     }
 
     if (what == "log" || what == "nolog") {
-        int64_t n = countOf(Log::recorded(), text);
+        const auto& lines = Log::recorded();
+        int64_t n = hasContains ? int64_t(std::count_if(lines.begin(), lines.end(),
+                                                        [&](const std::string& line) { return line.find(text) != std::string::npos; }))
+                                : countOf(lines, text);
         if (what == "nolog") return pass(n == 0, std::to_string(n));
         return pass(n > 0, "0" + closest(text, Log::recorded()));
     }

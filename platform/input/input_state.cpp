@@ -225,6 +225,10 @@ void Input::poll() {
                 break;
             }
             case SDL_TEXTINPUT: pendingText_ += e.text.text; break;
+            case SDL_MOUSEWHEEL:
+                if (e.wheel.which != SDL_TOUCH_MOUSEID)
+                    addWheel(float(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+                break;
             // Touches also arrive as synthetic mouse events (and, with the hint on, clicks as
             // synthetic touches): each physical contact is taken from one source only.
             case SDL_MOUSEMOTION:
@@ -352,6 +356,8 @@ void Input::nextFrame() {
 
     s.text = std::move(pendingText_);
     pendingText_.clear();
+    s.wheel = pendingWheel_;
+    pendingWheel_ = 0;
     s.leftStick = shapeStick(leftStick_);
     s.rightStick = shapeStick(rightStick_);
     s.gamepadConnected = !pads_.empty();

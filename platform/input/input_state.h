@@ -44,6 +44,7 @@ struct InputState {
     std::string text;               // typed this frame, UTF-8 (for the console)
     std::vector<Pointer> pointers;  // every contact held now or released this frame
     Vec2 mousePosition;             // where the mouse is, pressed or not
+    float wheel = 0;                // mouse wheel notches turned this frame, positive away from the player
     // Gamepad sticks with y up, each within the unit circle, dead zone removed.
     Vec2 leftStick, rightStick;
     bool gamepadConnected = false;
@@ -84,6 +85,7 @@ public:
     void setPointer(int id, Vec2 position, bool down);
     void movePointer(int id, Vec2 position);
     void addText(std::string_view utf8);
+    void addWheel(float notches) { pendingWheel_ += notches; }
     void requestQuit() { pendingQuit_ = true; }
 
     // Text events only arrive while text input is on (the console turns it on while open).
@@ -106,6 +108,7 @@ private:
     InputState state_;
     std::vector<Event> queue_;
     std::string pendingText_;
+    float pendingWheel_ = 0;
     bool pendingQuit_ = false, pendingFocusLost_ = false, pendingFocusGained_ = false, pendingResize_ = false;
     bool focused_ = true;
     int windowWidth_ = 0, windowHeight_ = 0;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 #include <array>
 #include <cstddef>
 #include <numeric>
@@ -424,6 +425,8 @@ struct Renderer::Impl {
     void drawParticles();
     void pushQuad(const Vec2 corners[4], const Vec2 uvs[4], UiKind kind, GLuint texture, Color color,
                   const float fill[4]);
+    // Where canvas quads are cut off (canvas units), when set.
+    std::optional<Rect> uiClip;
     void flushUi();
 };
 
@@ -1304,10 +1307,38 @@ void Renderer::setCanvasMatch(float match) { impl_->match = clamp01(match); }
 
 void Renderer::Impl::pushQuad(const Vec2 corners[4], const Vec2 uvs[4], UiKind kind, GLuint texture, Color color,
                               const float fill[4]) {
+    static const Vec2 whole[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Vec2* local = whole;
+    Vec2 cutCorners[4], cutUvs[4], cutLocal[4];
+    // A clip cuts axis-aligned quads on the processor, keeping the batch; turned ones pass whole.
+    bool aligned = corners[0].y == corners[1].y && corners[1].x == corners[2].x && corners[2].y == corners[3].y &&
+                   corners[3].x == corners[0].x;
+    if (uiClip && aligned) {
+        const Rect& c = *uiClip;
+        float x0 = corners[0].x, x1 = corners[1].x, y0 = corners[0].y, y1 = corners[2].y;
+        auto cutX = [&](float x) { return std::clamp(x, c.x, c.x + c.width); };
+        auto cutY = [&](float y) { return std::clamp(y, c.y, c.y + c.height); };
+        float nx0 = cutX(x0), nx1 = cutX(x1), ny0 = cutY(y0), ny1 = cutY(y1);
+        if (nx0 == nx1 || ny0 == ny1) return;
+        if (nx0 != x0 || nx1 != x1 || ny0 != y0 || ny1 != y1) {
+            // The cut corners keep their place along the quad's edges, and so their texture
+            // and fill coordinates.
+            auto along = [](float v, float from, float to) { return to != from ? (v - from) / (to - from) : 0.0f; };
+            float s0 = along(nx0, x0, x1), s1 = along(nx1, x0, x1), t0 = along(ny0, y0, y1), t1 = along(ny1, y0, y1);
+            const float ss[4] = {s0, s1, s1, s0}, ts[4] = {t0, t0, t1, t1};
+            for (int i = 0; i < 4; ++i) {
+                cutCorners[i] = {i == 0 || i == 3 ? nx0 : nx1, i < 2 ? ny0 : ny1};
+                cutUvs[i] = uvs[0] + (uvs[1] - uvs[0]) * ss[i] + (uvs[3] - uvs[0]) * ts[i];
+                cutLocal[i] = {ss[i], ts[i]};
+            }
+            corners = cutCorners;
+            uvs = cutUvs;
+            local = cutLocal;
+        }
+    }
     if (kind == UiKind::Plain) texture = 0;
     if (uiBatches.empty() || uiBatches.back().kind != kind || uiBatches.back().texture != texture)
         uiBatches.push_back({kind, texture, ui.size() / 4, 0});
-    static const Vec2 local[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     uint8_t rgba[4] = {toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
     for (int i = 0; i < 4; ++i) {
         UiVertex v{corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, {rgba[0], rgba[1], rgba[2], rgba[3]},
@@ -1317,6 +1348,8 @@ void Renderer::Impl::pushQuad(const Vec2 corners[4], const Vec2 uvs[4], UiKind k
     ++uiBatches.back().quads;
     ++current.canvasQuads;
 }
+
+void Renderer::setClip(std::optional<Rect> clip) { impl_->uiClip = clip; }
 
 void Renderer::drawRect(const Rect& rect, Color color) {
     Impl& r = *impl_;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -178,6 +179,9 @@ public:
     const CanvasFit& canvas() const;
     // 0 follows the window's width, 1 its height (default 0.5). Applies from the next frame.
     void setCanvasMatch(float match);
+    // Canvas quads drawn from now on are cut to this rectangle (canvas units; turned images are
+    // not cut); none: nothing is cut.
+    void setClip(std::optional<Rect> clip);
     void drawRect(const Rect& rect, Color color);
     // A sliced sprite ignores the fill.
     void drawImage(const Rect& rect, const DrawSprite& sprite, Color color, const ImageFill& fill = {},

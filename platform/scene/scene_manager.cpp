@@ -11,12 +11,14 @@
 #include "platform/reflect/asset.h"
 #include "platform/scene/json_reader.h"
 #include "platform/scene/scene_file.h"
+#include "platform/time/clock.h"
 
 namespace mb {
 namespace {
 
 struct BackgroundLoad {
     std::shared_ptr<AsyncLoad> handle;
+    double startedAt = 0;  // unscaled time
     int stage = 0;
     std::string text;
     LoadedScene built;
@@ -34,6 +36,7 @@ struct State {
     bool inFrame = false;
     bool activating = false;  // objects of the new scene are being enabled and started
     std::vector<std::function<void()>> loadedHooks;
+    float loadDelay = 0;
 };
 
 State& state() {
@@ -192,7 +195,7 @@ std::shared_ptr<AsyncLoad> Scenes::loadAsync(const std::string& name) {
         handle->isDone = true;
         return handle;
     }
-    state().background.push_back(BackgroundLoad{handle, 0, {}, {}});
+    state().background.push_back(BackgroundLoad{handle, Time::unscaledTimeAsDouble(), 0, {}, {}});
     return handle;
 }
 
@@ -206,6 +209,15 @@ std::shared_ptr<AsyncLoad> Scenes::loadAsync(int buildIndex) {
     }
     return loadAsync(name);
 }
+
+std::vector<std::shared_ptr<AsyncLoad>> Scenes::backgroundLoads() {
+    std::vector<std::shared_ptr<AsyncLoad>> out;
+    for (const BackgroundLoad& b : state().background) out.push_back(b.handle);
+    return out;
+}
+
+void Scenes::setLoadDelay(float seconds) { state().loadDelay = seconds > 0 ? seconds : 0; }
+float Scenes::loadDelay() { return state().loadDelay; }
 
 const std::string& Scenes::activeName() { return state().activeName; }
 int Scenes::activeIndex() { return state().activeIndex; }
@@ -230,6 +242,8 @@ void Scenes::endOfFrame() {
             b.text = ss.str();
             h.progress = 0.3f;
             b.stage = 1;
+        } else if (b.stage == 1 && Time::unscaledTimeAsDouble() - b.startedAt < s.loadDelay) {
+            // A slow device: the scene is not built yet.
         } else if (b.stage == 1) {
             std::string error;
             if (!SceneFiles::loadText("content/scenes/" + h.scene + ".json", b.text, b.built, error)) {

@@ -34,6 +34,14 @@ struct Scenes {
     static std::shared_ptr<AsyncLoad> loadAsync(const std::string& name);
     static std::shared_ptr<AsyncLoad> loadAsync(int buildIndex);
 
+    // The background loads not finished yet, oldest first.
+    static std::vector<std::shared_ptr<AsyncLoad>> backgroundLoads();
+    // Holds every background load below 0.9 until it has run this many seconds of unscaled
+    // time (0, the default: as fast as the files allow). A slow device, for trying out loading
+    // screens in scripts (Scene.loadDelay).
+    static void setLoadDelay(float seconds);
+    static float loadDelay();
+
     static const std::string& activeName();
     static int activeIndex();
     static const std::string& skybox();

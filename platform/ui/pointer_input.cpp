@@ -5,6 +5,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
 
 namespace mb::ui {
@@ -40,8 +41,10 @@ std::vector<Component*> PointerInput::hits(const std::vector<Vec2>& points) {
     forEachInDrawOrder([&](GameObject& o, Canvas&) {
         auto* element = o.getComponent<RectTransform>();
         if (!element || !takesTouches(o)) return;
+        // What a scroll view cuts off cannot be touched.
+        auto clip = ScrollRect::clipOf(o);
         for (size_t i = 0; i < points.size(); ++i)
-            if (element->contains(points[i])) top[i] = &o;
+            if (element->contains(points[i]) && (!clip || clip->contains(points[i]))) top[i] = &o;
     });
     std::vector<Component*> controls(points.size(), nullptr);
     for (size_t i = 0; i < points.size(); ++i)

@@ -14,6 +14,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/shapes.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
@@ -343,6 +344,10 @@ void SceneRenderer::Impl::drawElement(GameObject& o, ui::Canvas& canvas, const C
     // A canvas with its own reference or match measures in its own units: to the renderer's.
     float k = canvas.scale() / screen.scale;
     Rect rect{(local.x + offset.x) * k, (local.y + offset.y) * k, local.width * k, local.height * k};
+    // Under a scroll view only what lies inside its window shows.
+    std::optional<Rect> clip = ui::ScrollRect::clipOf(o);
+    if (clip) clip = Rect{clip->x * k, clip->y * k, clip->width * k, clip->height * k};
+    renderer.setClip(clip);
 
     bool hasImage = false;
     for (const auto& owned : o.components()) {
@@ -381,6 +386,7 @@ void SceneRenderer::Impl::drawElement(GameObject& o, ui::Canvas& canvas, const C
             }
         }
     }
+    renderer.setClip(std::nullopt);
 }
 
 void SceneRenderer::drawCanvases() {

@@ -14,6 +14,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/pointer_input.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/view/focus.h"
 #include "platform/view/scene_renderer.h"
 
@@ -116,6 +117,7 @@ void UiInput::update(const InputState& input, int windowWidth, int windowHeight,
     Vec2 scale{windowWidth > 0 ? float(drawableWidth) / windowWidth : 1.0f,
                windowHeight > 0 ? float(drawableHeight) / windowHeight : 1.0f};
     routePointers(input, scale);
+    scrollViews(input, scale);
     pressBoundButtons(input);
     holdSticks(input);
 }
@@ -127,6 +129,15 @@ void UiInput::routePointers(const InputState& input, Vec2 pixelsPerPoint) {
         else if (p.held) ui::PointerInput::move(p.id, at);
         if (p.up) ui::PointerInput::up(p.id, at);
     }
+}
+
+void UiInput::scrollViews(const InputState& input, Vec2 pixelsPerPoint) {
+    // The wheel turns the scroll view under the mouse; the up and down keys the one shown.
+    if (input.wheel != 0)
+        ui::ScrollRect::wheel(toCanvas({input.mousePosition.x * pixelsPerPoint.x, input.mousePosition.y * pixelsPerPoint.y}),
+                              input.wheel);
+    float keys = (input.keyDown("up") ? 3.0f : 0.0f) - (input.keyDown("down") ? 3.0f : 0.0f);
+    if (keys != 0) ui::ScrollRect::wheel(std::nullopt, keys);
 }
 
 void UiInput::pressBoundButtons(const InputState& input) {

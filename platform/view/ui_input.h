@@ -12,6 +12,7 @@
 //     {"buttons": {"space": ["FireButton"], "return": ["StartButton", "OkButton"], ...}}
 //   a key presses the first of its buttons that is active in the scene. A keys.json of the same
 //   shape in the data folder rebinds the keys it names.
+// - The mouse wheel scrolls the scroll view under the mouse; the up and down keys the one shown.
 #include <map>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ public:
 
 private:
     void routePointers(const InputState& input, Vec2 pixelsPerPoint);
+    void scrollViews(const InputState& input, Vec2 pixelsPerPoint);
     void pressBoundButtons(const InputState& input);
     void holdSticks(const InputState& input);
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the game's scenes (content/scenes/*.json), the templates they copy
-(content/templates/*.json) and the materials they draw with (content/materials/*.json).
+(content/templates/*.json), the materials they draw with (content/materials/*.json) and the
+icons of the menus (content/sprites/*.png).
 
     tools/scenegen/generate.sh            write the files
     tools/scenegen/generate.sh --check    fail when a written file would change
@@ -25,6 +26,8 @@ import materials  # noqa: E402
 import menus  # noqa: E402
 import player_looks  # noqa: E402
 import robots  # noqa: E402
+import showroom  # noqa: E402
+import sprites  # noqa: E402
 import templates as templatesmod  # noqa: E402
 from registry import Registry  # noqa: E402
 from scene import AssetShelf, Report, SceneError, Writer, dumps  # noqa: E402
@@ -52,7 +55,7 @@ def build(registry):
     mats = materials.documents()
     # Areas with content of their own: their materials, clips and animator controllers.
     # Areas with content of their own: materials, meshes, clips, avatars, animator controllers.
-    areas = [creature_demo, robots, player_looks, droids]
+    areas = [creature_demo, robots, player_looks, droids, showroom]
     made = {"meshes": {}, "animations": {}, "animations/avatars": {}, "animators": {}}
     for area in areas:
         mats.update(materials.documents(getattr(area, "MATERIALS", {}), getattr(area, "SKY", {})))
@@ -66,9 +69,12 @@ def build(registry):
     animators = made["animators"]
     for name, doc in mats.items():
         files["materials/%s.json" % name] = doc
+    icons = sprites.documents()
+    for name, png in icons.items():
+        files["sprites/%s.png" % name] = png
     # Assets are checked against the content folder, and against what this run writes.
     shelf = AssetShelf(CONTENT, {"Material": set(mats), "AnimatorController": set(animators),
-                                 "Avatar": set(made["animations/avatars"])})
+                                 "Avatar": set(made["animations/avatars"]), "Sprite": set(icons)})
     tpls = templatesmod.all_templates()
     for area in areas:
         for t in (area.templates() if hasattr(area, "templates") else []):
@@ -77,14 +83,7 @@ def build(registry):
         w = Writer(registry, report, "content/templates/%s.json" % name, shelf)
         files["templates/%s.json" % name] = w.document([t.root])
 
-    scenes = {
-        "Startup": (menus.startup(), None),
-        "Wix03MainMenu": (menus.main_menu(), None),
-        "Wix03PlayerSelection": (menus.player_selection(), None),
-        "Wix03LevelSelection": (menus.level_selection(), None),
-        "Zeb666_MissionOneSelection": (menus.mission_selection("MODE 1  ROAD RESCUE"), None),
-        "Zeb666_MissionTwoSelection": (menus.mission_selection("MODE 2  ROBOT INVASION"), None),
-    }
+    scenes = menus.scenes(tpls)
     roots, _lv = level.build_level(tpls, CONTENT)
     scenes["Wix03GamePlay"] = (roots, "CitySky")
     scenes["DroidDemo"] = (droid_demo.build(tpls), "CitySky")
@@ -125,21 +124,24 @@ def main():
     templates_docs = {p[len("templates/"):-5]: d for p, d in files.items() if p.startswith("templates/")}
     changed = []
     for rel, doc in sorted(files.items()):
-        text = dumps(doc) if not rel.startswith("meshes/") else dumps_mesh(doc)
+        if isinstance(doc, bytes):
+            data = doc
+        else:
+            data = (dumps(doc) if not rel.startswith("meshes/") else dumps_mesh(doc)).encode("utf-8")
         path = os.path.join(CONTENT, rel)
         old = None
         if os.path.exists(path):
-            with open(path, encoding="utf-8") as f:
+            with open(path, "rb") as f:
                 old = f.read()
-        if old != text:
+        if old != data:
             changed.append(rel)
             if not args.check:
                 os.makedirs(os.path.dirname(path), exist_ok=True)
-                with open(path, "w", encoding="utf-8") as f:
-                    f.write(text)
+                with open(path, "wb") as f:
+                    f.write(data)
         if not args.quiet and rel.startswith("scenes/"):
             print("%-45s %6d objects %8.1f KB" % ("content/" + rel, count_objects(doc, templates_docs),
-                                                  len(text.encode("utf-8")) / 1024))
+                                                  len(data) / 1024))
     if args.check and changed:
         for rel in changed:
             print("scenegen: content/%s is out of date" % rel, file=sys.stderr)

@@ -1,0 +1,181 @@
+// The level scene loaded in the background from the first mode's grid, as a player's press on
+// a level button does it, in a 1280×720 window: every frame stepped, drawn and presented.
+// Prints the time the load itself takes (press to the scene built and waiting), the time from
+// the slider reaching 1 to the first frame of the level, and the longest frame of the grid
+// while it loads (the loading screen must keep animating: no frame over 50 ms). The level
+// appears 5 s after the press by design: the slider fills in 5 s of game time.
+// Without a display it draws with SDL's offscreen driver; under Xvfb it includes presenting.
+// Options: --level N (the level button pressed, 0 to 9), --runs N.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <GLES3/gl3.h>
+
+#include "platform/app/engine.h"
+#include "platform/app/window_loop.h"
+#include "platform/core/paths.h"
+#include "platform/core/world.h"
+#include "platform/reflect/type.h"
+#include "platform/render/window.h"
+#include "platform/scene/scene_file.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/ui/button.h"
+#include "platform/ui/slider.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+struct Run {
+    double loadMs = -1;        // press to the background load waiting at 0.9
+    double fullToLevelMs = -1;  // slider at 1 to the level's first presented frame
+    double pressToLevelMs = -1;
+    double longestGridFrameMs = 0;
+    double buildFrameMs = 0;         // the frame in which the scene was built
+    double longestOtherFrameMs = 0;  // the longest of the frames after it
+    double medianGridFrameMs = 0;
+    int gridFrames = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int level = 3, runs = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--level") && i + 1 < argc) level = std::clamp(std::atoi(argv[++i]), 0, 9);
+        else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+        else {
+            std::fprintf(stderr, "usage: bench_level_load [--level N] [--runs N]\n");
+            return 2;
+        }
+    }
+    const char* display = std::getenv("DISPLAY");
+    if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+
+    mb::GameWindow window;
+    std::string error;
+    if (!window.open({1280, 720, false}, error)) {
+        std::fprintf(stderr, "bench_level_load: %s\n", error.c_str());
+        return 1;
+    }
+    mb::EngineOptions options;
+    options.headless = false;
+    char dataDir[] = "/tmp/morphbot-bench-XXXXXX";
+    if (!mkdtemp(dataDir)) return 1;
+    options.data = dataDir;
+    for (auto dir : {mb::Paths::executableDir() / "content", mb::Paths::executableDir().parent_path() / "content"})
+        if (std::filesystem::is_directory(dir)) {
+            options.content = dir;
+            break;
+        }
+    if (!mb::Engine::start(options, error)) {
+        std::fprintf(stderr, "bench_level_load: %s\n", error.c_str());
+        return 1;
+    }
+    const double step = 1.0 / 60;
+    auto frame = [&] {
+        window.step(step);
+        window.draw();
+        window.present();
+        // The offscreen driver's swap returns before the software renderer has finished.
+        glFinish();
+    };
+
+    // The level's file read and built on its own, outside any frame: what a background load
+    // must spread over the frames of the loading screen.
+    std::vector<double> buildMs;
+    for (int i = 0; i < 3; ++i) {
+        mb::LoadedScene built;
+        Clock::time_point t0 = Clock::now();
+        if (!mb::SceneFiles::load(mb::Paths::content() / "scenes" / "Wix03GamePlay.json", built, error)) {
+            std::fprintf(stderr, "bench_level_load: %s\n", error.c_str());
+            mb::Engine::shutdown();
+            return 1;
+        }
+        buildMs.push_back(msBetween(t0, Clock::now()));
+    }
+    std::sort(buildMs.begin(), buildMs.end());
+
+    std::vector<Run> results;
+    for (int r = 0; r < runs; ++r) {
+        if (!mb::Scenes::load("Zeb666_MissionOneSelection")) {
+            mb::Engine::shutdown();
+            return 1;
+        }
+        for (int i = 0; i < 150; ++i) frame();  // the tiles have flown in
+        mb::GameObject* tile = mb::World::find("Level" + std::to_string(level + 1) + "Button");
+        auto* button = tile ? tile->getComponent<mb::ui::Button>() : nullptr;
+        mb::GameObject* sliderObject = mb::World::findByPath("Canvas/LoadingPanel/Slider");
+        mb::Ref<mb::ui::Slider> slider(sliderObject ? sliderObject->getComponent<mb::ui::Slider>() : nullptr);
+        if (!button || !slider) {
+            std::fprintf(stderr, "bench_level_load: the grid has no Level%dButton or Slider\n", level + 1);
+            mb::Engine::shutdown();
+            return 1;
+        }
+        button->interactable = true;  // unlocked or not: the load is what is measured
+        Run run;
+        Clock::time_point press = Clock::now(), full{};
+        button->press();
+        std::vector<double> times;
+        bool loading = true;
+        while (mb::Scenes::activeName() != "Wix03GamePlay" && msBetween(press, Clock::now()) < 30000) {
+            Clock::time_point t0 = Clock::now();
+            frame();
+            Clock::time_point t1 = Clock::now();
+            if (mb::Scenes::activeName() == "Wix03GamePlay") {
+                // The slider reached 1 in this frame, which let the level in at its end.
+                if (full == Clock::time_point{}) full = t0;
+                break;
+            }
+            double ms = msBetween(t0, t1);
+            times.push_back(ms);
+            run.longestGridFrameMs = std::max(run.longestGridFrameMs, ms);
+            if (!loading) run.longestOtherFrameMs = std::max(run.longestOtherFrameMs, ms);
+            auto loads = mb::Scenes::backgroundLoads();
+            if (run.loadMs < 0 && !loads.empty() && loads.front()->progress >= 0.9f) {
+                run.loadMs = msBetween(press, t1);
+                run.buildFrameMs = ms;
+                loading = false;
+            }
+            if (full == Clock::time_point{} && slider && slider->value() >= 1) full = t1;
+        }
+        run.gridFrames = int(times.size());
+        std::sort(times.begin(), times.end());
+        if (!times.empty()) run.medianGridFrameMs = times[times.size() / 2];
+        // The frame that switched scenes has started the level; its first frame is the next one.
+        frame();
+        Clock::time_point shown = Clock::now();
+        if (full != Clock::time_point{}) run.fullToLevelMs = msBetween(full, shown);
+        run.pressToLevelMs = msBetween(press, shown);
+        results.push_back(run);
+    }
+
+    std::printf("level scene loaded behind the first mode's grid (level button %d), 1280x720, %s\n", level + 1,
+                window.window().videoDriver().c_str());
+    std::printf("  the level's file read and built at once: %.0f ms (median of 3)\n", buildMs[1]);
+    double worst = 0;
+    for (size_t r = 0; r < results.size(); ++r) {
+        const Run& run = results[r];
+        std::printf("  run %zu: the load %.0f ms (its building frame %.1f ms); slider full to the level's first frame "
+                    "%.0f ms;\n         press to level %.0f ms; grid frames while loading: longest %.1f ms (after "
+                    "the building frame %.1f ms), median %.1f ms, %d frames\n",
+                    r + 1, run.loadMs, run.buildFrameMs, run.fullToLevelMs, run.pressToLevelMs, run.longestGridFrameMs,
+                    run.longestOtherFrameMs, run.medianGridFrameMs, run.gridFrames);
+        worst = std::max(worst, run.longestGridFrameMs);
+    }
+    std::printf("  longest grid frame while loading: %.1f ms (target: none over 50 ms)  %s\n", worst,
+                worst <= 50 ? "ok" : "SLOWER THAN TARGET");
+    mb::Engine::shutdown();
+    std::filesystem::remove_all(dataDir);
+    return 0;
+}
