@@ -6,7 +6,8 @@
 namespace mb {
 
 AudioSource::~AudioSource() {
-    if (voice_ != kNoVoice) Mixer::main().destroy(voice_);
+    // A click on a button that leaves the scene is still heard to its end.
+    if (voice_ != kNoVoice) Mixer::main().letGo(voice_);
 }
 
 VoiceId AudioSource::ensureVoice() {
@@ -66,7 +67,11 @@ void AudioSource::onEnable() {
     if (playOnAwake && clip) play();
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+    if (voice_ == kNoVoice) return;
+    push();
+    Mixer::main().stopClip(voice_);
+}
 
 void AudioSource::lateUpdate() { push(); }
 

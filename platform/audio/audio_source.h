@@ -8,8 +8,9 @@
 // right after play() applies to that playback). Writing another clip stops the one playing.
 //
 // Sound runs on unscaled time: pausing the game (time scale 0) does not pause it. Disabling the
-// source or deactivating its object stops it; enabling it again plays its clip when
-// `playOnAwake` is set. Every clip started (play, playOneShot, playClipAtPoint) is recorded by
+// source or deactivating its object stops its clip; enabling it again plays the clip when
+// `playOnAwake` is set. One-shots already started play out, even when the source is destroyed
+// (a button's click as its screen closes or its scene is replaced). Every clip started (play, playOneShot, playClipAtPoint) is recorded by
 // name for the console's `expect sound`.
 //
 // Headless, the mixer keeps exact state (what plays, for how long) without a device.

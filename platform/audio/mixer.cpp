@@ -233,6 +233,14 @@ void Mixer::destroy(VoiceId id) {
     voices_.erase(id);
 }
 
+void Mixer::letGo(VoiceId id) {
+    Voice* v = find(id);
+    if (!v) return;
+    stopClip(id);
+    if (v->oneShots.empty()) voices_.erase(id);
+    else v->temporary = true;
+}
+
 void Mixer::setClip(VoiceId id, std::shared_ptr<const AudioClip> clip) {
     Voice* v = find(id);
     if (!v || v->clip == clip) return;
@@ -279,6 +287,14 @@ void Mixer::stop(VoiceId id) {
     release(v->main);
     for (Sound& shot : v->oneShots) release(shot);
     v->oneShots.clear();
+}
+
+void Mixer::stopClip(VoiceId id) {
+    Voice* v = find(id);
+    if (!v) return;
+    v->playing = false;
+    v->main.time = 0;
+    release(v->main);
 }
 
 bool Mixer::isPlaying(VoiceId id) const {

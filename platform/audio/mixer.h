@@ -37,6 +37,9 @@ public:
 
     VoiceId create();
     void destroy(VoiceId id);
+    // Lets the voice go without cutting its one-shots short: its clip stops, and the voice is
+    // destroyed once its one-shots have ended (at once when none plays).
+    void letGo(VoiceId id);
     bool exists(VoiceId id) const { return voices_.count(id) != 0; }
     std::size_t voiceCount() const { return voices_.size(); }
 
@@ -50,6 +53,8 @@ public:
     void playOneShot(VoiceId id, std::shared_ptr<const AudioClip> clip, float volumeScale = 1);
     // Stops the voice's clip and its one-shots.
     void stop(VoiceId id);
+    // Stops the voice's clip only; its one-shots play out.
+    void stopClip(VoiceId id);
     // True while the voice's clip or one of its one-shots plays. A paused mixer still counts
     // them as playing.
     bool isPlaying(VoiceId id) const;

@@ -118,6 +118,26 @@ TEST_F(AudioSourceTest, DisablingStopsAndEnablingPlaysOnAwake) {
     EXPECT_EQ(started(), (std::vector<std::string>{"level_music"}));
 }
 
+TEST_F(AudioSourceTest, AClickOutlivesItsSourceAndThenItsVoiceGoes) {
+    // A button that closes its panel, or leaves the scene, still sounds its click to the end;
+    // the source's own clip stops with it.
+    for (bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "deactivated");
+        AudioSource* s = source(clipOf("menu_music", 60));
+        s->play();
+        s->playOneShot(clipOf("click", 0.5));
+        VoiceId voice = s->voice();
+        size_t voices = Mixer::main().voiceCount();
+        if (destroyed) World::destroy(s->gameObject());
+        else s->gameObject()->setActive(false);
+        run(1, kStep);
+        EXPECT_TRUE(Mixer::main().isPlaying(voice)) << "the click still sounds";
+        run(2, kStep);
+        EXPECT_FALSE(Mixer::main().isPlaying(voice));
+        if (destroyed) EXPECT_EQ(Mixer::main().voiceCount(), voices - 1) << "and then its voice is gone";
+    }
+}
+
 TEST_F(AudioSourceTest, SceneFilesNameTheClip) {
     LoadedScene scene;
     std::string error;
