@@ -4,9 +4,10 @@ its lit pedestal with the camera's viewpoint in front of it.
 The robots themselves are the level's own (robots.py): model k here is the model the level
 dresses the robot in when "Robot" holds k, in the same paint and parts.
 """
+import robot_rig
 import robots
 from look import light, part
-from scene import Controller, Obj
+from scene import Obj
 
 # name and line of each model, index for index with robots.VARIANTS
 VARIANTS = [
@@ -24,13 +25,9 @@ VIEW_PITCH = 8.0
 
 
 def variant_model(k, name=None):
-    """Player model k (0, 1 or 2), standing on the origin and facing +z, with the robot's
-    animator: its clips name the parts of the group directly."""
-    model = robots.variant(k)
-    if name:
-        model.name = name
-    model.comp("Animator", controller=Controller("Robot"))
-    return model
+    """Player model k (0, 1 or 2), skinned, standing on the origin and facing +z, with its own
+    animator (idle on show)."""
+    return robot_rig.showcase(name or "Robot%d" % k, k, robots.VARIANTS[k])
 
 
 def model_x(k):
