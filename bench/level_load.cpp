@@ -36,7 +36,7 @@ double msBetween(Clock::time_point a, Clock::time_point b) {
 }
 
 struct Run {
-    double loadMs = -1;        // press to the background load waiting at 0.9
+    double loadMs = -1;         // press to the background load waiting at 0.9
     double fullToLevelMs = -1;  // slider at 1 to the level's first presented frame
     double pressToLevelMs = -1;
     double longestGridFrameMs = 0;
@@ -51,8 +51,10 @@ struct Run {
 int main(int argc, char** argv) {
     int level = 3, runs = 3;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--level") && i + 1 < argc) level = std::clamp(std::atoi(argv[++i]), 0, 9);
-        else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+        if (!std::strcmp(argv[i], "--level") && i + 1 < argc)
+            level = std::clamp(std::atoi(argv[++i]), 0, 9);
+        else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
         else {
             std::fprintf(stderr, "usage: bench_level_load [--level N] [--runs N]\n");
             return 2;
@@ -166,11 +168,12 @@ int main(int argc, char** argv) {
     double worst = 0;
     for (size_t r = 0; r < results.size(); ++r) {
         const Run& run = results[r];
-        std::printf("  run %zu: the load %.0f ms (its building frame %.1f ms); slider full to the level's first frame "
-                    "%.0f ms;\n         press to level %.0f ms; grid frames while loading: longest %.1f ms (after "
-                    "the building frame %.1f ms), median %.1f ms, %d frames\n",
-                    r + 1, run.loadMs, run.buildFrameMs, run.fullToLevelMs, run.pressToLevelMs, run.longestGridFrameMs,
-                    run.longestOtherFrameMs, run.medianGridFrameMs, run.gridFrames);
+        std::printf(
+            "  run %zu: the load %.0f ms (its building frame %.1f ms); slider full to the level's first frame "
+            "%.0f ms;\n         press to level %.0f ms; grid frames while loading: longest %.1f ms (after "
+            "the building frame %.1f ms), median %.1f ms, %d frames\n",
+            r + 1, run.loadMs, run.buildFrameMs, run.fullToLevelMs, run.pressToLevelMs, run.longestGridFrameMs,
+            run.longestOtherFrameMs, run.medianGridFrameMs, run.gridFrames);
         worst = std::max(worst, run.longestGridFrameMs);
     }
     std::printf("  longest grid frame while loading: %.1f ms (target: none over 50 ms)  %s\n", worst,

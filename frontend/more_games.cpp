@@ -11,7 +11,8 @@ void MoreGames::start() {
         return;
     }
     if (!TovarAds::instance()) {
-        mb::log("MoreGames on '" + gameObject()->name + "': no TovarAds in the loaded scenes, so the button does nothing");
+        mb::log("MoreGames on '" + gameObject()->name +
+                "': no TovarAds in the loaded scenes, so the button does nothing");
         return;
     }
     MoreAppsButton->onClick.addListener([] {

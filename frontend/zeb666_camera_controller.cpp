@@ -40,14 +40,18 @@ void Zeb666_CameraController::lateUpdate() {
 }
 
 void Zeb666_CameraController::_next() {
-    if (count == int32_t(views.size()) - 1) count = 0;
-    else count = count + 1;
+    if (count == int32_t(views.size()) - 1)
+        count = 0;
+    else
+        count = count + 1;
 }
 
 void Zeb666_CameraController::_previous() {
     // Wraps to the last of the three models.
-    if (count == 0) count = 2;
-    else count = count - 1;
+    if (count == 0)
+        count = 2;
+    else
+        count = count - 1;
 }
 
 void Zeb666_CameraController::_Selected() {

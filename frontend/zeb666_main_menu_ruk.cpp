@@ -42,7 +42,9 @@ std::string storePage(const char* path, std::string AdsSettings::*id) {
 
 }  // namespace
 
-std::string Zeb666_MainMenu_Ruk::developerPage() { return storePage("/store/apps/developer", &AdsSettings::developerAccount); }
+std::string Zeb666_MainMenu_Ruk::developerPage() {
+    return storePage("/store/apps/developer", &AdsSettings::developerAccount);
+}
 std::string Zeb666_MainMenu_Ruk::gamePage() { return storePage("/store/apps/details", &AdsSettings::packageId); }
 
 void Zeb666_MainMenu_Ruk::click() {

@@ -10,8 +10,8 @@
 // Sound runs on unscaled time: pausing the game (time scale 0) does not pause it. Disabling the
 // source or deactivating its object stops its clip; enabling it again plays the clip when
 // `playOnAwake` is set. One-shots already started play out, even when the source is destroyed
-// (a button's click as its screen closes or its scene is replaced). Every clip started (play, playOneShot, playClipAtPoint) is recorded by
-// name for the console's `expect sound`.
+// (a button's click as its screen closes or its scene is replaced). Every clip started (play,
+// playOneShot, playClipAtPoint) is recorded by name for the console's `expect sound`.
 //
 // Headless, the mixer keeps exact state (what plays, for how long) without a device.
 #include <memory>

@@ -237,8 +237,10 @@ void Mixer::letGo(VoiceId id) {
     Voice* v = find(id);
     if (!v) return;
     stopClip(id);
-    if (v->oneShots.empty()) voices_.erase(id);
-    else v->temporary = true;
+    if (v->oneShots.empty())
+        voices_.erase(id);
+    else
+        v->temporary = true;
 }
 
 void Mixer::setClip(VoiceId id, std::shared_ptr<const AudioClip> clip) {

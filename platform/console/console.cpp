@@ -431,9 +431,11 @@ bool Console::expectRecorded(Line& l) {
 
     if (what == "log" || what == "nolog") {
         const auto& lines = Log::recorded();
-        int64_t n = hasContains ? int64_t(std::count_if(lines.begin(), lines.end(),
-                                                        [&](const std::string& line) { return line.find(text) != std::string::npos; }))
-                                : countOf(lines, text);
+        int64_t n =
+            hasContains
+                ? int64_t(std::count_if(lines.begin(), lines.end(),
+                                        [&](const std::string& line) { return line.find(text) != std::string::npos; }))
+                : countOf(lines, text);
         if (what == "nolog") return pass(n == 0, std::to_string(n));
         return pass(n > 0, "0" + closest(text, Log::recorded()));
     }

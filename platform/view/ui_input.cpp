@@ -134,8 +134,9 @@ void UiInput::routePointers(const InputState& input, Vec2 pixelsPerPoint) {
 void UiInput::scrollViews(const InputState& input, Vec2 pixelsPerPoint) {
     // The wheel turns the scroll view under the mouse; the up and down keys the one shown.
     if (input.wheel != 0)
-        ui::ScrollRect::wheel(toCanvas({input.mousePosition.x * pixelsPerPoint.x, input.mousePosition.y * pixelsPerPoint.y}),
-                              input.wheel);
+        ui::ScrollRect::wheel(
+            toCanvas({input.mousePosition.x * pixelsPerPoint.x, input.mousePosition.y * pixelsPerPoint.y}),
+            input.wheel);
     float keys = (input.keyDown("up") ? 3.0f : 0.0f) - (input.keyDown("down") ? 3.0f : 0.0f);
     if (keys != 0) ui::ScrollRect::wheel(std::nullopt, keys);
 }

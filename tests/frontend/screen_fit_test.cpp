@@ -71,11 +71,11 @@ TEST_F(ScreenFit, NothingIsCutOffAt16By9Or4By3) {
                 bool inside = r.x >= screen.x - slack && r.y >= screen.y - slack &&
                               r.x + r.width <= screen.x + screen.width + slack &&
                               r.y + r.height <= screen.y + screen.height + slack;
-                bool away = r.x >= screen.x + screen.width || r.x + r.width <= screen.x || r.y >= screen.y + screen.height ||
-                            r.y + r.height <= screen.y;
-                EXPECT_TRUE(inside || away) << "/" << o.path() << " at " << w << "x" << h << ": (" << r.x << ", "
-                                            << r.y << ") " << r.width << "x" << r.height << " on a canvas of "
-                                            << screen.width << "x" << screen.height;
+                bool away = r.x >= screen.x + screen.width || r.x + r.width <= screen.x ||
+                            r.y >= screen.y + screen.height || r.y + r.height <= screen.y;
+                EXPECT_TRUE(inside || away)
+                    << "/" << o.path() << " at " << w << "x" << h << ": (" << r.x << ", " << r.y << ") " << r.width
+                    << "x" << r.height << " on a canvas of " << screen.width << "x" << screen.height;
                 ++checked;
             });
         }

@@ -95,8 +95,8 @@ protected:
             if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
             const uint8_t* p = img.pixel(x, y);
             ++samples;
-            hits += std::abs(p[0] - int(image->color.r * 255)) < 40 && std::abs(p[1] - int(image->color.g * 255)) < 40 &&
-                    std::abs(p[2] - int(image->color.b * 255)) < 40;
+            hits += std::abs(p[0] - int(image->color.r * 255)) < 40 &&
+                    std::abs(p[1] - int(image->color.g * 255)) < 40 && std::abs(p[2] - int(image->color.b * 255)) < 40;
         }
         EXPECT_GT(samples, 0) << path << " is off the screen";
         EXPECT_GT(hits, samples * 2 / 3) << "/" << path << " is not drawn where it is in " << Scenes::activeName();

@@ -128,8 +128,10 @@ TEST_F(AudioSourceTest, AClickOutlivesItsSourceAndThenItsVoiceGoes) {
         s->playOneShot(clipOf("click", 0.5));
         VoiceId voice = s->voice();
         size_t voices = Mixer::main().voiceCount();
-        if (destroyed) World::destroy(s->gameObject());
-        else s->gameObject()->setActive(false);
+        if (destroyed)
+            World::destroy(s->gameObject());
+        else
+            s->gameObject()->setActive(false);
         run(1, kStep);
         EXPECT_TRUE(Mixer::main().isPlaying(voice)) << "the click still sounds";
         run(2, kStep);
