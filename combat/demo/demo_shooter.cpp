@@ -6,24 +6,38 @@
 
 using namespace mb;
 
+namespace {
+// Where a droid is aimed at: the middle of its body.
+Vec3 middleOf(GameObject& droid) {
+    Collider* shape = droid.getComponent<Collider>();
+    return shape ? shape->bounds().center : droid.position();
+}
+
+bool alive(GameObject* droid) {
+    auto* health = droid ? droid->getComponent<DroidHealth>() : nullptr;
+    return health && !health->dead && droid->activeInHierarchy();
+}
+}  // namespace
+
 void DemoShooter::aim() {
-    aimedAt = nullptr;
     if (!gun) return;
     const Vec3 from = gun->position();
-    float best = aimRange * aimRange;
-    Vec3 target;
-    for (DroidHealth* droid : World::findObjectsOfType<DroidHealth>()) {
-        if (droid->dead) continue;
-        Collider* shape = droid->getComponent<Collider>();
-        const Vec3 at = shape ? shape->bounds().center : droid->gameObject()->position();
-        const float d2 = (at - from).sqrMagnitude();
-        if (d2 < best) {
-            best = d2;
-            target = at;
-            aimedAt = droid->gameObject();
+    // The nearest living droid, looked for four times a second.
+    if (Time::time() >= nextSearch_ || !alive(aimedAt)) {
+        nextSearch_ = Time::time() + 0.25f;
+        aimedAt = nullptr;
+        float best = aimRange * aimRange;
+        for (DroidHealth* droid : World::findObjectsOfType<DroidHealth>()) {
+            if (droid->dead) continue;
+            const float d2 = (middleOf(*droid->gameObject()) - from).sqrMagnitude();
+            if (d2 < best) {
+                best = d2;
+                aimedAt = droid->gameObject();
+            }
         }
     }
-    gun->setRotation(Quat::lookRotation(aimedAt ? target - from : gameObject()->forward()));
+    const bool inReach = aimedAt && (middleOf(*aimedAt) - from).sqrMagnitude() < aimRange * aimRange;
+    gun->setRotation(Quat::lookRotation(inReach ? middleOf(*aimedAt) - from : gameObject()->forward()));
 }
 
 void DemoShooter::update() {

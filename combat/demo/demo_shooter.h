@@ -14,4 +14,5 @@ public:
 
 private:
     void aim();
+    float nextSearch_ = 0;
 };

@@ -7,7 +7,18 @@
 
 using namespace mb;
 
+namespace {
+// The droids' sensors (the brain's and the activator's spheres, on the layer rays leave out)
+// feel neither each other nor the droids' bodies: fifty droids together then cost physics no
+// pairs among themselves.
+void keepSensorsApart() {
+    Physics::ignoreLayerCollision(AI::kSensorLayer, AI::kSensorLayer);
+    Physics::ignoreLayerCollision(AI::kSensorLayer, AI::kDroidLayer);
+}
+}  // namespace
+
 void AI::awake() {
+    keepSensorsApart();
     if (!character) character = gameObject()->parent();
     // Taken whether or not the character was set, so that a copy of a droid (whose fields come
     // from its original) has its own home and parts.

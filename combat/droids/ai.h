@@ -26,6 +26,10 @@ public:
     InterfaceRef<IWeapon> weapon;
     mb::Ref<mb::NavMeshAgent> agent;
 
+    // The layers of the droids' sensors (left out of rays) and of their bodies.
+    static constexpr int kSensorLayer = 2;
+    static constexpr int kDroidLayer = 9;
+
     void awake() override;
     void start() override;
     void onDisable() override;

@@ -1,6 +1,7 @@
 #include "platform/nav/nav_mesh_agent.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/nav/navigation.h"
@@ -40,7 +41,18 @@ bool NavMeshAgent::warp(Vec3 position) {
     return true;
 }
 
+namespace {
+// Adds the time of its scope to the navigation's query time.
+struct QueryTimer {
+    std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
+    ~QueryTimer() {
+        Navigation::addQueryTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    }
+};
+}  // namespace
+
 void NavMeshAgent::findPath() {
+    QueryTimer timer;
     pending_ = false;
     const NavMesh* mesh = Navigation::mesh();
     if (!mesh || !path_.setDestination(*mesh, gameObject()->position(), destination_)) path_.resetPath();
@@ -62,6 +74,7 @@ void NavMeshAgent::update() {
         if (pending_) findPath();
     }
     if (!path_.hasPath()) return;
+    QueryTimer timer;
     if (!updatePosition) {
         path_.follow(gameObject()->position(), std::max(0.25f, stoppingDistance));
         return;

@@ -20,7 +20,8 @@ struct State {
     NavBuildSettings settings;
     bool tried = false;  // a bake was attempted for this scene
     bool baked = false;
-    bool fromContent = false;           // the mesh in use is the one shipped in the content folder
+    bool fromContent = false;  // the mesh in use is the one shipped in the content folder
+    double queryTime = 0;
     std::vector<NavMeshAgent*> agents;  // live, in the order they went live
 };
 
@@ -99,6 +100,10 @@ bool Navigation::bake() {
 }
 
 bool Navigation::fromContent() { return state().fromContent; }
+
+double Navigation::queryTime() { return state().queryTime; }
+void Navigation::resetQueryTime() { state().queryTime = 0; }
+void Navigation::addQueryTime(double seconds) { state().queryTime += seconds; }
 
 bool Navigation::ship(std::string& error) {
     State& s = state();

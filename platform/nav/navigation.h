@@ -42,6 +42,12 @@ struct Navigation {
     static bool samplePosition(Vec3 position, Vec3& onMesh, float maxDistance);
     static NavPath calculatePath(Vec3 from, Vec3 to);
 
+    // Seconds spent in the agents' path searches and path following since the last reset (for
+    // benchmarks: the navigation's share of a frame).
+    static double queryTime();
+    static void resetQueryTime();
+    static void addQueryTime(double seconds);
+
     // The agents' side: live agents, so that a bake can finish their waiting paths.
     static void addAgent(NavMeshAgent& agent);
     static void removeAgent(NavMeshAgent& agent);

@@ -14,6 +14,7 @@ from look import audio, body, box_collider, capsule_collider, light, part, parti
 from scene import Clip, Controller, Material, Obj, Ref, Template, TemplateRef
 
 SENSOR_LAYER = 2  # left out of rays: triggers on it block no line of sight and no shot
+DROID_LAYER = 9   # the droids' bodies: their sensors do not feel them (see combat/droids/ai.cpp)
 
 # name: (shader, colour, extra colours)
 MATERIALS = {
@@ -247,7 +248,10 @@ def effect_templates():
 
 def brain(spot_radius, attack, ret, eye_height=1.2):
     """The brain: AI, senses, the attack and return behaviours, and the trigger that spots."""
+    # Its own kinematic body keeps the big sphere out of the droid's body, so that physics only
+    # pairs it with what it may feel.
     b = Obj("Brain", layer=SENSOR_LAYER)
+    body(b, kinematic=True, gravity=False)
     # The eye looks the droid's way from above the ground, so that its line of sight does not
     # graze the floor.
     eye = b.add(Obj("Eye", pos=(0, eye_height, 0)))
@@ -261,6 +265,7 @@ def brain(spot_radius, attack, ret, eye_height=1.2):
 
 def activator(radius):
     a = Obj("Activator", layer=SENSOR_LAYER)
+    body(a, kinematic=True, gravity=False)
     sphere_collider(a, radius=radius, trigger=True)
     a.comp("AIActivator")
     return a
@@ -283,7 +288,7 @@ def turret_droid(name="TurretDroid", spot=12, wake=20):
     """A turret on a base: its head turns to the player and fires homing missiles from two
     barrels."""
     hull = "DroidTurretHull"
-    m = Obj(name)
+    m = Obj(name, layer=DROID_LAYER)
     body(m, mass=400, kinematic=True)
     capsule_collider(m, radius=1.1, height=3.0, center=(0, 1.5, 0))
     m.add(part("Base", "cylinder", hull, (0, 0.35, 0), (2.6, 0.7, 2.6)))
@@ -323,7 +328,7 @@ def wheel_pair(m, hull, radius, width, x, y=None):
 def wheeler_droid(name="WheelerDroid", spot=12, wake=20):
     """A wheeled gunner: a rounded body between two big wheels, a three-barrel gatling on top."""
     hull = "DroidWheelerHull"
-    m = Obj(name)
+    m = Obj(name, layer=DROID_LAYER)
     body(m, mass=80, angular_drag=2)
     m.get("PhysicsBody").fields["constraints"] = 16 | 64  # stays upright: no roll, no pitch
     box_collider(m, size=(1.8, 1.6, 1.9), center=(0, 0.8, 0))
@@ -370,7 +375,7 @@ def wheeler_droid(name="WheelerDroid", spot=12, wake=20):
 def hover_droid(name="HoverDroid", spot=12, wake=20):
     """A hovering drone: a saucer with a glow under it and twin laser emitters in front."""
     hull = "DroidHoverHull"
-    m = Obj(name)
+    m = Obj(name, layer=DROID_LAYER)
     body(m, mass=25, gravity=False, drag=0.5, angular_drag=1)
     sphere_collider(m, radius=0.8, center=(0, 0.9, 0))
     model = m.add(Obj("Body", pos=(0, 0.9, 0)))
@@ -401,7 +406,7 @@ def hover_droid(name="HoverDroid", spot=12, wake=20):
 def melee_droid(name="MeleeDroid", spot=12, wake=20):
     """A melee droid: a squat body on wheels with two clawed arms that beat what it reaches."""
     hull = "DroidMeleeHull"
-    m = Obj(name)
+    m = Obj(name, layer=DROID_LAYER)
     body(m, mass=120, angular_drag=2)
     m.get("PhysicsBody").fields["constraints"] = 16 | 64
     box_collider(m, size=(1.6, 1.7, 1.5), center=(0, 0.85, 0))
