@@ -35,12 +35,13 @@
 //   components of the engine and its kits
 //     ui::Text, ui::Button, ui::Slider, ui::Image, ui::Canvas, ui::RectTransform, tweens
 //     Animator, AudioSource, AudioClip, ParticleSystem, Material, MeshRenderer, LineRenderer,
-//     Light, render::Camera, PhysicsBody, Collider, Joint, CharacterController, NavMeshAgent,
-//     Physics queries
+//     Lifetime (an effect that removes itself), Light, render::Camera, PhysicsBody, Collider,
+//     Joint, CharacterController, NavMeshAgent, Physics queries
 //     kits: Joystick, WaypointPath, PathFollower, SplineFollower, Analytics, Links, TovarAds,
 //           CarController and MotorbikeController (drive controllers: enabled, canControl,
 //           currentSpeed, their driving controls) with their follow cameras CarCamera and
-//           MotorbikeCamera; MinimapController (the HUD's map: target, markTags)
+//           MotorbikeCamera; MinimapController (the HUD's map: target, markTags); WeaponLauncher
+//           (Shoot, autoFire) and the WeaponProjectile it fires
 #include "platform/anim/animator.h"
 #include "platform/app/application.h"
 #include "platform/audio/audio_source.h"
@@ -49,6 +50,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/fx/lifetime.h"
 #include "platform/fx/light.h"
 #include "platform/fx/line_renderer.h"
 #include "platform/fx/material.h"
@@ -65,6 +67,8 @@
 #include "platform/kits/spline_follower.h"
 #include "platform/kits/tovar_ads.h"
 #include "platform/kits/waypoint_path.h"
+#include "platform/kits/weapon_launcher.h"
+#include "platform/kits/weapon_projectile.h"
 #include "platform/math/random.h"
 #include "platform/math/vec.h"
 #include "platform/nav/nav_mesh_agent.h"

@@ -532,9 +532,14 @@ RaycastHit toHit(const PhysicsHit& h) {
 }  // namespace
 
 bool Physics::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, std::uint32_t layerMask) {
+    return raycast(origin, direction, hit, maxDistance, layerMask, queriesHitTriggers);
+}
+
+bool Physics::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
+                      bool hitTriggers) {
     PhysicsWorld* w = PhysicsScene::existing();
     PhysicsHit h;
-    if (!w || !w->raycast(origin, direction, h, maxDistance, layerMask, queriesHitTriggers)) return false;
+    if (!w || !w->raycast(origin, direction, h, maxDistance, layerMask, hitTriggers)) return false;
     hit = toHit(h);
     return true;
 }

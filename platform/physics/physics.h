@@ -48,6 +48,10 @@ struct Physics {
     // The first collider along the ray, within maxDistance.
     static bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = INFINITY,
                         std::uint32_t layerMask = kDefaultRaycastLayers);
+    // The same, deciding for this query alone whether trigger volumes stop the ray (a bullet
+    // passes through sensors and zones; a sight line may want them).
+    static bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
+                        bool hitTriggers);
     static bool raycast(Vec3 origin, Vec3 direction, float maxDistance = INFINITY,
                         std::uint32_t layerMask = kDefaultRaycastLayers);
     // Every collider along the ray, nearest first.

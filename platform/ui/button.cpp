@@ -21,20 +21,32 @@ Color Button::tint() const {
 }
 
 void Button::pointerDown(int pointer, Vec2) {
-    if (canPress()) pressedBy_ = pointer;
+    if (!canPress()) return;
+    const bool wasPressed = isPressed();
+    pressedBy_ = pointer;  // a second finger takes the press over
+    if (!wasPressed) onPress.invoke();
 }
 
 void Button::pointerUp(int pointer, Vec2 point) {
     if (pressedBy_ != pointer) return;
     pressedBy_ = kNoPointer;
+    onRelease.invoke();
     // Sliding off the button before lifting is how a player takes a press back.
     auto* element = getComponent<RectTransform>();
     if (!element || element->contains(point)) press();
 }
 
+void Button::onDisable() {
+    if (!isPressed()) return;
+    pressedBy_ = kNoPointer;
+    onRelease.invoke();
+}
+
 MB_REGISTER(Button) {
     c.field("interactable", &Button::interactable);
     c.field("onClick", &Button::onClick);
+    c.field("onPress", &Button::onPress);
+    c.field("onRelease", &Button::onRelease);
     c.field("targetGraphic", &Button::targetGraphic);
     c.field("normalColor", &Button::normalColor);
     c.field("pressedColor", &Button::pressedColor);

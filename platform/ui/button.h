@@ -14,6 +14,10 @@ class Button : public Component, public PointerTarget {
 public:
     bool interactable = true;
     EventList onClick;
+    // A contact went down on the button / lifted again, wherever it lifted: a control that acts
+    // while held (a fire button) starts on the one and stops on the other.
+    EventList onPress;
+    EventList onRelease;
     // The image tinted by the button's state; the image on the button's own object when not set.
     Ref<Image> targetGraphic;
     Color normalColor = Color::white();
@@ -34,7 +38,8 @@ public:
     void pointerUp(int pointer, Vec2 canvasPoint) override;
 
     void awake() override;
-    void onDisable() override { pressedBy_ = kNoPointer; }
+    // A button switched off while held lets go, so what it started stops.
+    void onDisable() override;
 
 private:
     static constexpr int kNoPointer = -1000;

@@ -51,6 +51,36 @@ TEST_F(PointerTest, ReleaseOverTheButtonClicksAndSlidingOffTakesThePressBack) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(PointerTest, PressAndReleaseEventsBracketAHoldWhereverItLifts) {
+    int clicks = 0, presses = 0, releases = 0;
+    Button* fire = button("Fire", {}, clicks);
+    fire->onPress.addListener([&] { ++presses; });
+    fire->onRelease.addListener([&] { ++releases; });
+    Vec2 at = centreOf(fire);
+
+    PointerInput::down(kFinger, at);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(releases, 0);
+    // A second finger takes the press over without a second press; the first one lifting is no release.
+    PointerInput::down(kFinger + 1, at);
+    PointerInput::up(kFinger, at);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(releases, 0);
+    // Lifting off the button releases it (and does not click).
+    PointerInput::move(kFinger + 1, at + Vec2{400, 0});
+    PointerInput::up(kFinger + 1, at + Vec2{400, 0});
+    EXPECT_EQ(releases, 1);
+    EXPECT_EQ(clicks, 0);
+
+    // Switched off while held, the button lets go.
+    PointerInput::down(kFinger, at);
+    fire->gameObject()->setActive(false);
+    EXPECT_EQ(presses, 2);
+    EXPECT_EQ(releases, 2);
+    PointerInput::up(kFinger, at);
+    EXPECT_EQ(releases, 2);
+}
+
 TEST_F(PointerTest, PressReachesTheTopElementAndBubblesUpFromLabels) {
     int below = 0, above = 0;
     Button* back = button("Back", {}, below);
