@@ -94,7 +94,10 @@ void Zeb888RoboTransformControler::start() {
 }
 
 // Every frame: a flying form banks with the stick (fly_mode.cpp); the hit counter's clamp follows.
-void Zeb888RoboTransformControler::update() { bankingTilt(); }
+void Zeb888RoboTransformControler::update() {
+    bankingTilt();
+    clamphitcounter();
+}
 
 void Zeb888RoboTransformControler::levelselection() {
     const int32_t index = GlobalScripts::CurrLevelIndex;
@@ -226,4 +229,11 @@ MB_REGISTER(Zeb888RoboTransformControler) {
     c.op("off_playertranslate", &Z::off_playertranslate);
     c.op("curr_P_flysetting", &Z::curr_P_flysetting);
     c.op("curr_P_nonflysetting", &Z::curr_P_nonflysetting);
+    c.op("onfire", &Z::onfire);
+    c.op("onfirewithweaponsystem", &Z::onfirewithweaponsystem);
+    c.op("updatecarhittext", &Z::updatecarhittext);
+    c.op("locktext", &Z::locktext);
+    c.op("ShowText1", &Z::ShowText1);
+    c.op("ShowText2", &Z::ShowText2);
+    c.op("TextSnake", &Z::TextSnake);
 }

@@ -102,6 +102,17 @@ public:
     void curr_P_flysetting();
     void curr_P_nonflysetting();
 
+    // Firing, hit counting and lock messages (firing.cpp).
+    void onfire();
+    void onfirewithweaponsystem();
+    void updatecarhittext();
+    void locktext(std::string setobj);
+    void ShowText1();
+    mb::Sequence ShowText2();
+    void TextSnake();
+    // The counter never stands above the goal; runs every frame.
+    void clamphitcounter();
+
 private:
     void bankingTilt();
     void setMainStickVertical(mb::JoystickAction action, mb::JoystickAxisDirection axis);
