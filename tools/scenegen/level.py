@@ -5,11 +5,15 @@ dialogs, the briefing and the intro.
 import math
 import os
 
+import arms
 import city as citymod
 import decor
+import enemies
 import forms as formsmod
 import models
 import player_looks
+import targets as targetsmod
+import traffic
 import ui
 from city import City, PAVE_TOP, block_centre, road_line
 from look import (audio, body, box_collider, camera, capsule_collider, light, part, particles,
@@ -26,14 +30,7 @@ START_POINTS = [
     (road_line(1), block_centre(4), 180),    # north-west, heading south
 ]
 
-# The road-clearing levels (indices 0 to 4): what blocks the road ahead of the start point.
-ROAD_BLOCKS = [
-    ("Stone", 5, 16),
-    ("Stone", 5, 16),
-    ("Snow", 4, 18),
-    ("Snow", 20, 12),
-    ("FallenTree", 4, 22),
-]
+ROAD_BLOCKS = targetsmod.ROAD_BLOCKS
 
 FORM_NAMES = ["robot", "car", "bike", "helicopter", "plane"]
 
@@ -43,18 +40,9 @@ def forward(yaw):
     return math.sin(r), math.cos(r)
 
 
-def route_points(k, count, spacing, first=40.0):
-    """Points on the road ahead of start point k, swerving across the lanes."""
-    x, z, yaw = START_POINTS[k]
-    fx, fz = forward(yaw)
-    rx, rz = fz, -fx  # to the right
-    lanes = (-4.0, 4.0, 0.0, -2.0, 2.0)
-    out = []
-    for n in range(count):
-        d = first + spacing * n
-        lat = lanes[n % len(lanes)]
-        out.append((x + fx * d + rx * lat, z + fz * d + rz * lat, yaw))
-    return out
+def route_points(k, count, spacing):
+    """Points on the road ahead of start point k."""
+    return targetsmod.route_points(START_POINTS[k], count, spacing)
 
 
 def stretches_of(points):
@@ -96,8 +84,9 @@ class Level:
         clear = set()
         for k in range(5):
             clear |= stretches_of([START_POINTS[k]] + route_points(k, ROAD_BLOCKS[k][1], ROAD_BLOCKS[k][2]))
-        c.parked_cars(clear)
+        c.parked_cars(clear | enemies.road_stretches())
         self.top(c.root)
+        self.top(traffic.build())
 
         self.environment()
         self.top(decor.build())
@@ -137,8 +126,10 @@ class Level:
 
     # --- the player forms ---
 
-    def nozzle(self, pos):
-        n = Obj("rocketnozzle", pos=pos)
+    def nozzle(self, name, pos):
+        # Tilted down so that a form's rockets and rounds meet the road some 35 ahead of it
+        # (from the air, further): targets on the road lie in the line of fire.
+        n = Obj("rocketnozzle", pos=pos, rot=(arms.NOZZLE_PITCH[name], 0, 0))
         audio(n, "rocket_launch", volume=0.9)
         fields = {"muzzlePoint": Ref(n), "speed": 60, "rocketsound": Clip("rocket_launch"),
                   "player": Ref(n, needs="AudioSource")}
@@ -154,9 +145,10 @@ class Level:
         collider(o)
         audio(o, loop_clip, loop=True, volume=0.5)
         o.comp(fly)
+        o.comp("DamageManager", HitSound=[Clip("melee_hit")])
         for p in parts:
             o.add(p)
-        o.add(self.nozzle(nozzle))
+        o.add(self.nozzle(name, nozzle))
         return o
 
     def forms(self):
@@ -236,48 +228,28 @@ class Level:
 
     # --- levels ---
 
-    def road_block(self, kind, name, x, z, yaw, rng_k):
-        o = Obj(name, pos=(x, 0.05, z), rot=(0, yaw + 37 * rng_k, 0), tag="Enemy")
-        if kind == "Stone":
-            s = 2.2 + (rng_k % 3) * 0.5
-            o.add(part("Rock", "sphere", "Stone", (0, s * 0.35, 0), (s * 1.2, s * 0.8, s)))
-            o.add(part("Chip", "sphere", "StoneDark", (s * 0.5, s * 0.2, s * 0.3), (s * 0.5, s * 0.4, s * 0.45)))
-            sphere_collider(o, radius=s * 0.55, center=(0, s * 0.35, 0))
-        elif kind == "Snow":
-            s = 3.0 + (rng_k % 3) * 0.6
-            o.add(part("Pile", "sphere", "Snow", (0, s * 0.2, 0), (s * 1.4, s * 0.75, s)))
-            o.add(part("Top", "sphere", "Snow", (s * 0.15, s * 0.5, 0), (s * 0.7, s * 0.45, s * 0.6)))
-            box_collider(o, size=(s * 1.3, s * 0.8, s * 0.9), center=(0, s * 0.3, 0))
-        else:
-            t = models.fallen_tree("Tree", (0, 0, 0), 0)
-            t.name = "Model"
-            o.add(t)
-            box_collider(o, size=(10, 2.6, 3.4), center=(3, 1.1, 0.3))
-        return o
-
     def level_content(self):
+        self.top(targetsmod.combat_hud(self))
+        self.top(targetsmod.player_health(self))
         m1 = self.top(Obj("Mode1"))
         m2 = self.top(Obj("Mode2"))
         tg = self.top(Obj("Targets"))
         self.mode1, self.mode2, self.target_groups, self.goals = [], [], [], []
-        names = {"Stone": "Stone", "Snow": "SnowPile", "FallenTree": "FallenTree"}
         for k in range(10):
             g = Obj("Level%d" % k, active=False)
-            if k < 5:
-                kind, count, spacing = ROAD_BLOCKS[k]
-                for n, (x, z, yaw) in enumerate(route_points(k, count, spacing)):
-                    g.add(self.road_block(kind, "%s%d" % (names[kind], n + 1), x, z, yaw, n))
             m1.add(g)
             self.mode1.append(g)
         for k in range(10):
             g = Obj("Level%d" % k, active=False)
             m2.add(g)
             self.mode2.append(g)
+        # What each level is about: its targets, enemies and tutorial.
+        targetsmod.build(self, START_POINTS)
+        enemies.build(self)
         for k in range(6):
             g = Obj("Targets%d" % k, active=False)
             if k < 5:
-                kind, count, spacing = ROAD_BLOCKS[k]
-                x, z, _yaw = route_points(k, count, spacing)[-1]
+                x, z = targetsmod.goal_point(START_POINTS, k)
             else:
                 x, z = block_centre(2), block_centre(2)
             goal = Obj("Goal", pos=(x, 0, z))
@@ -314,13 +286,7 @@ class Level:
 
     def weapons(self):
         g = self.top(Obj("Weapons"))
-        self.weapon_objects = []
-        for k, (name, rate) in enumerate((("Gatling", 0.1), ("Laser", 0.4), ("Cannon", 1.0), ("Missile", 1.5))):
-            w = Obj("Weapon%d" % k)
-            w.comp("WeaponLauncher", fireRate=rate)
-            audio(w, ("gun_shot", "laser", "explosion", "rocket_launch")[k])
-            g.add(w)
-            self.weapon_objects.append(w)
+        self.weapon_objects = [g.add(w) for w in arms.weapon_system(self.controls_obj)]
 
     def failure_volume(self):
         canal = self.city.root.child("Canal")
@@ -557,7 +523,11 @@ class Level:
         self.takeoff.get("Button").fields["onClick"] = Events([Call(c, ctl, "onflymode", True)])
         self.land.get("Button").fields["onClick"] = Events([Call(c, ctl, "onflymode", False)])
         self.fire_button.get("Button").fields["onClick"] = Events([Call(c, ctl, "onfire")])
-        self.weapon_fire.get("Button").fields["onClick"] = Events([Call(c, "WeaponController", "fireweapon")])
+        # The weapon system fires while its button is held.
+        fire = self.weapon_fire.get("Button").fields
+        fire["onClick"] = Events([])
+        fire["onPress"] = Events([Call(c, "WeaponController", "onfireweapon", True)])
+        fire["onRelease"] = Events([Call(c, "WeaponController", "onfireweapon", False)])
         self.weapon_change.get("Button").fields["onClick"] = Events([Call(c, "WeaponController",
                                                                           "changeweaponsystem")])
 

@@ -66,8 +66,20 @@ PALETTE = {
     "GlowGreen": ("unlit", "#50ff60", {}),
     "Burnt": ("lit", "#2a2522", {}),
     "BurntMetal": ("lit", "#3d3833", {}),
+    # enemies, traffic and what is left of them
+    "EnemyRed": ("lit", "#8c1d18", {}),
+    "EnemyBlack": ("lit", "#1e1f24", {}),
+    "EnemyGold": ("lit", "#c9a227", {}),
+    "TankOlive": ("lit", "#5f6b3c", {}),
+    "TankSand": ("lit", "#a89468", {}),
+    "MechGrey": ("lit", "#55606b", {}),
+    "DroidShell": ("lit", "#c9ced4", {}),
+    "Rubble": ("lit", "#6b6259", {}),
+    "GlowYellow": ("unlit", "#ffd84a", {}),
     # effects
     "GlowCyanClear": ("additive", "#40c0ff80", {}),
+    "GlowRedClear": ("additive", "#ff402080", {}),
+    "GlowYellowClear": ("additive", "#ffd04a90", {}),
     "GlowOrangeClear": ("additive", "#ff902080", {}),
     "GlowWhiteClear": ("additive", "#e0f0ff60", {}),
 }
