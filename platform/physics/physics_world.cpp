@@ -772,7 +772,9 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     RayFilter filter;
     btVector3 from, to;
     bool all;
-    std::vector<PhysicsHit> hits;
+    std::vector<PhysicsHit> hits;  // every hit, when all are wanted
+    PhysicsHit nearest;            // else the nearest
+    bool found = false;
 
     RayCollector(RayFilter f, btVector3 a, btVector3 b, bool everyHit) : filter(f), from(a), to(b), all(everyHit) {}
 
@@ -836,8 +838,9 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
             hits.push_back(h);
             return m_closestHitFraction;  // keep looking further
         }
-        if (hits.empty()) hits.push_back(h);
-        else if (h.distance < hits[0].distance) hits[0] = h;
+        // The nearest alone, kept without a list: a projectile asks every frame.
+        if (!found || h.distance < nearest.distance) nearest = h;
+        found = true;
         m_closestHitFraction = fraction;
         return fraction;
     }
@@ -1538,8 +1541,8 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, PhysicsHit& hit, float m
     btVector3 from = bt(origin), to = bt(origin + dir * length);
     RayCollector cb({*impl_, layerMask, hitTriggers}, from, to, false);
     impl_->world.rayTest(from, to, cb);
-    if (cb.hits.empty()) return false;
-    hit = cb.hits[0];
+    if (!cb.found) return false;
+    hit = cb.nearest;
     return true;
 }
 
