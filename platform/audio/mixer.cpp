@@ -221,7 +221,15 @@ const Mixer::Voice* Mixer::find(VoiceId id) const {
 
 VoiceId Mixer::create() {
     VoiceId id = nextId_++;
-    voices_.emplace(id, Voice{});
+    if (spare_.empty()) {
+        voices_.emplace(id, Voice{});
+        return id;
+    }
+    // A finished one-shot's place, so that sounds played at a point (every hit) make nothing new.
+    auto node = std::move(spare_.back());
+    spare_.pop_back();
+    node.key() = id;
+    voices_.insert(std::move(node));
     return id;
 }
 
@@ -422,10 +430,19 @@ void Mixer::update(double dtSeconds, Vec3 listenerPosition, Quat listenerRotatio
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& v = it->second;
         if (running) advance(v, dtSeconds * v.pitch);
-        if (v.temporary && !v.playing && v.oneShots.empty())
-            it = voices_.erase(it);
-        else
+        if (v.temporary && !v.playing && v.oneShots.empty()) {
+            auto next = std::next(it);
+            if (spare_.size() < kSpareVoices) {
+                auto node = voices_.extract(it);
+                node.mapped() = Voice{};  // lets go of its clip now
+                spare_.push_back(std::move(node));
+            } else {
+                voices_.erase(it);
+            }
+            it = next;
+        } else {
             ++it;
+        }
     }
     if (device_) {
         // The listener moved, so every placed sound moves relative to it.

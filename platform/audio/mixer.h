@@ -136,6 +136,9 @@ private:
     Vec3 heardAt(const Voice& voice) const;
 
     std::map<VoiceId, Voice> voices_;  // ordered: updates run in creation order
+    // Places of finished temporary voices, kept for the next ones (a reserve, not a limit).
+    static constexpr size_t kSpareVoices = 64;
+    std::vector<std::map<VoiceId, Voice>::node_type> spare_;
     VoiceId nextId_ = 1;
     bool paused_ = false;
     float masterVolume_ = 1;

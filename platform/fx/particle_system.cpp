@@ -16,43 +16,48 @@ namespace {
 float between(Vec2 range) { return Random::range(std::min(range.x, range.y), std::max(range.x, range.y)); }
 }  // namespace
 
-std::vector<ParticleSystem*> ParticleSystem::family(bool withChildren) const {
-    std::vector<ParticleSystem*> out{const_cast<ParticleSystem*>(this)};
-    if (!withChildren || !gameObject()) return out;
-    for (ParticleSystem* ps : gameObject()->getComponentsInChildren<ParticleSystem>(true))
-        if (ps != this) out.push_back(ps);
-    return out;
+template <class F>
+void ParticleSystem::forFamily(bool withChildren, F&& f) const {
+    auto* self = const_cast<ParticleSystem*>(this);
+    f(self);
+    if (!withChildren || !gameObject()) return;
+    auto visit = [&](auto& again, const GameObject& o) -> void {
+        for (auto& c : o.components())
+            if (auto* ps = dynamic_cast<ParticleSystem*>(c.get()); ps && ps != self) f(ps);
+        for (auto& child : o.children()) again(again, *child);
+    };
+    visit(visit, *gameObject());
 }
 
 void ParticleSystem::play(bool withChildren) {
-    for (ParticleSystem* ps : family(withChildren)) {
+    forFamily(withChildren, [this](ParticleSystem* ps) {
         // Children that are switched off stay off: they play when they are activated.
-        if (ps != this && !ps->isActiveAndEnabled()) continue;
-        if (ps->emitting_) continue;
+        if (ps != this && !ps->isActiveAndEnabled()) return;
+        if (ps->emitting_) return;
         ps->playing_ = true;
         ps->emitting_ = true;
         ps->burstDone_ = false;
         ps->time_ = 0;
         ps->emitCredit_ = 0;
         ps->delayLeft_ = std::max(0.0f, ps->startDelay);
-    }
+    });
 }
 
 void ParticleSystem::stop(bool withChildren) {
-    for (ParticleSystem* ps : family(withChildren)) {
+    forFamily(withChildren, [](ParticleSystem* ps) {
         ps->emitting_ = false;
         ps->playing_ = false;
-    }
+    });
 }
 
 void ParticleSystem::clear(bool withChildren) {
-    for (ParticleSystem* ps : family(withChildren)) ps->particles_.clear();
+    forFamily(withChildren, [](ParticleSystem* ps) { ps->particles_.clear(); });
 }
 
 bool ParticleSystem::isAlive(bool withChildren) const {
-    for (ParticleSystem* ps : family(withChildren))
-        if (ps->emitting_ || !ps->particles_.empty()) return true;
-    return false;
+    bool alive = false;
+    forFamily(withChildren, [&alive](ParticleSystem* ps) { alive = alive || ps->emitting_ || !ps->particles_.empty(); });
+    return alive;
 }
 
 void ParticleSystem::emit(int count) {

@@ -106,7 +106,10 @@ public:
 private:
     void simulate(float dt);
     void spawn();
-    std::vector<ParticleSystem*> family(bool withChildren) const;
+    // Calls `f` on this system, then (with children) on every other one on its object and below
+    // it, switched off or not; makes no list, since effects are played shot after shot.
+    template <class F>
+    void forFamily(bool withChildren, F&& f) const;
 
     std::vector<Particle> particles_;
     bool playing_ = false;

@@ -99,7 +99,8 @@ bool PathFollower::advance(int count) {
 
 void PathFollower::update() {
     if (state_ != State::Moving || !path) return;
-    std::vector<Vec3> points = path->points();
+    std::vector<Vec3>& points = points_;
+    path->points(points);
     int count = int(points.size());
     if (count == 0) return;
     if (target_ < 0 || target_ >= count) target_ = clamp(target_, 0, count - 1);

@@ -13,6 +13,7 @@
 // "once" path), `isMoving`, `isPaused`, `currentPoint`; operations startMove(), stop(),
 // pause(), resume().
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/kits/waypoint_path.h"
@@ -63,6 +64,7 @@ private:
     bool advance(int count);
 
     State state_ = State::Idle;
+    std::vector<Vec3> points_;  // the path's waypoints this frame, in memory kept from frame to frame
     int reached_ = 0;
     int target_ = -1;
     int direction_ = 1;

@@ -15,6 +15,8 @@ public:
 
     // World positions of the waypoints (destroyed ones are left out).
     std::vector<Vec3> points() const;
+    // The same into `out`, which keeps its memory: a follower asks every frame.
+    void points(std::vector<Vec3>& out) const;
 };
 
 }  // namespace mb

@@ -80,6 +80,7 @@ bool WeaponLauncher::fire(const Vec3* aimPoint) {
     const double now = Time::timeAsDouble();
     if (now < nextShot_) return false;
     nextShot_ = now + fireInterval;
+    ++shotsFired_;
 
     if (muzzleFlash) {
         // Shown again from the start when the last flash is still on.
@@ -202,6 +203,7 @@ MB_REGISTER(WeaponLauncher) {
     c.field("aimOffset", &WeaponLauncher::aimOffset);
     c.property("ready", &WeaponLauncher::ready);
     c.property("projectilesInFlight", &WeaponLauncher::projectilesInFlight);
+    c.property("shotsFired", &WeaponLauncher::shotsFired);
     c.op("Shoot", &WeaponLauncher::Shoot);
 }
 

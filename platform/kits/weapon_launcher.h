@@ -14,7 +14,7 @@
 // muzzle's forward axis, and its shots fly at the target (`aimOffset` above its origin): an
 // enemy's gun turns its part toward the player, the launcher sights and pulls the trigger.
 //
-// Paths: the fields below, `ready`, `projectilesInFlight`; operation Shoot().
+// Paths: the fields below, `ready`, `projectilesInFlight`, `shotsFired`; operation Shoot().
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +52,8 @@ public:
     bool Shoot();
     bool ready() const;
     int projectilesInFlight() const;
+    // Shots fired since the weapon started.
+    int shotsFired() const { return shotsFired_; }
 
     // The pool's impact effect at a point, for a projectile of this weapon.
     void showImpact(Vec3 point, Quat rotation);
@@ -79,6 +81,7 @@ private:
     double nextShot_ = -1e9;
     double flashUntil_ = -1e9;
     bool warned_ = false;
+    int shotsFired_ = 0;
     Ref<GameObject> foundTarget_;
     double lookAgain_ = -1e9;
 };

@@ -497,8 +497,10 @@ void PhysicsScene::step(float dt) {
     syncTransforms();
     s.world->step(dt);
     syncAfterStep();
-    // Callbacks may step nothing but may change anything: work from a copy.
-    std::vector<ContactEvent> events = s.world->events();
+    // Callbacks may step nothing but may change anything: work from a copy (kept from step to
+    // step, so that a step with contacts makes nothing new).
+    static std::vector<ContactEvent> events;
+    events.assign(s.world->events().begin(), s.world->events().end());
     for (const ContactEvent& e : events) {
         if (!s.world) break;  // torn down by a callback
         deliver(e);

@@ -99,7 +99,14 @@ private:
     static constexpr size_t ringSize = 1024, mask = ringSize - 1;
     static int64_t bucketOf(double t) { return int64_t(std::floor(t * 64.0)); }
 
-    std::vector<std::vector<Entry>> ring_ = std::vector<std::vector<Entry>>(ringSize);
+    std::vector<std::vector<Entry>> ring_ = emptyRing();
+    // Each bucket starts with room for a few entries, so that a steady stream of calls (a weapon
+    // held down schedules one or two per shot) makes nothing new.
+    static std::vector<std::vector<Entry>> emptyRing() {
+        std::vector<std::vector<Entry>> ring(ringSize);
+        for (auto& bucket : ring) bucket.reserve(4);
+        return ring;
+    }
     std::map<int64_t, std::vector<Entry>> far_;
     std::vector<Entry> batch_;
     int64_t base_ = 0;  // the earliest bucket the ring holds

@@ -102,6 +102,26 @@ TEST_F(WeaponTest, AFastShotStopsAtAThinWallPastATriggerAndDamagesItOnce) {
     EXPECT_EQ(impactCopy(w), nullptr) << "and goes after its time";
 }
 
+TEST_F(WeaponTest, AShotHitsABodyThatPhysicsMoves) {
+    floor();
+    GameObject* robot = make("Robot", {0, 0, 15}, "Player");
+    robot->addComponent<PhysicsBody>()->setFreezeRotation(true);
+    auto* capsule = robot->addComponent<Collider>();
+    capsule->setShape(ColliderShape::Capsule);
+    capsule->setRadius(1.6f);
+    capsule->setHeight(7.6f);
+    capsule->setCenter({0, 3.8f, 0});
+    robot->addComponent<DamageProbe>();
+    steps(30);  // standing on the floor, perhaps asleep
+    WeaponLauncher* w = gun(shell(70, 15), {2, 3.5f, 0});
+    w->autoFire = true;
+    w->targetTag = "Player";
+    w->range = 65;
+    w->aimCone = 30;
+    steps(60);
+    EXPECT_GE(robot->getComponent<DamageProbe>()->hits, 2);
+}
+
 TEST_F(WeaponTest, DamageGoesToTheNearestReceiverUpTheHitCollidersParents) {
     // The collider sits on a part; the hit points live on the vehicle.
     GameObject* car = make("Car", {0, 1, 15});
