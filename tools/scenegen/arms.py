@@ -101,7 +101,7 @@ def missile():
 def enemy_round():
     m = Obj("EnemyRound")
     m.add(part("Tracer", "box", "GlowRed", (0, 0, 0), (0.16, 0.16, 1.4)))
-    return Template("EnemyRound", _projectile(m, 70, 15, radius=1.5, life=2.0, impact="RoundImpact",
+    return Template("EnemyRound", _projectile(m, 70, 15, life=2.0, impact="RoundImpact",
                                               impact_time=0.6, damage_tag="Player"))
 
 

@@ -176,8 +176,7 @@ def robot(name, lv, path, start_point, hp, interval, aim_gun):
     arm cannon toward the robot (EnemyShoot1), the other turns to face it when near (EnemyShoot2)."""
     o = Obj(name, tag="tank1")
     m = Obj("Model")
-    for p in models.robot_parts(body="EnemyRed", trim="EnemyBlack", dark="RobotDark", glow="GlowYellow",
-                                rockets=False):
+    for p in models.robot_parts(body="EnemyRed", trim="EnemyBlack", dark="RobotDark", glow="GlowYellow"):
         m.add(p)
     walker_animator(m)
     o.add(m)

@@ -10,7 +10,7 @@ import math
 
 import models
 import ui
-from look import audio, body, box_collider, part, particles, sphere_collider
+from look import audio, body, box_collider, mesh, part, particles, sphere_collider
 from scene import Clip, Obj, Ref, Template, TemplateRef
 
 # (kind, count, spacing along the road) for level indices 0 to 4.
@@ -115,7 +115,7 @@ def stone_spawner(start):
     x, z, yaw = start
     ahead = 30
     s = Obj("StoneSpawner", pos=(x + math.sin(math.radians(yaw)) * ahead, 0, z + math.cos(math.radians(yaw)) * ahead))
-    s.add(part("Marker", "cylinder", "GlowBeacon", (0, 0.5, 0), (1, 1, 1)))
+    mesh(s, "cylinder", "GlowBeacon")  # seen in the editor only: the spawner hides it
     s.comp("Spawner", ObjectSpawn=TemplateRef("FallingStone"), TimeSpawn=20, ObjectCount=7, Radiun=5)
     return s
 
