@@ -6,6 +6,7 @@
 
 #include "combat/health/damage_manager.h"
 #include "combat/health/damage_manager1.h"
+#include "combat/droids/i_health.h"
 #include "platform/game.h"
 
 using namespace mb;
@@ -18,7 +19,13 @@ void ExplosionDamage::onEnable() {
         GameObject* o = c->gameObject();
         if (std::find(done.begin(), done.end(), o) != done.end()) continue;
         done.push_back(o);
-        // A manager may die of an earlier one's blast and take its object along; look each up now.
+        // A form's health passes the record on to its own hit points: one or the other, not both.
+        if (auto* health = o->getComponent<IHealth>()) {
+            DamageInfo blow(DamageType::Explosion, amount, (o->position() - gameObject()->position()).normalized());
+            blow.point = o->position();
+            health->OnDamage(blow);
+            continue;
+        }
         if (auto* hp = o->getComponent<DamageManager>()) hp->ApplyDamage(damage);
         if (auto* hp = o->getComponent<DamageManager1>()) hp->ApplyDamage(damage);
     }

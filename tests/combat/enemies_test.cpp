@@ -3,6 +3,7 @@
 // trigger.
 #include <gtest/gtest.h>
 
+#include "combat/droids/i_health.h"
 #include "combat/health/damage_manager.h"
 #include "combat/health/explosion_damage.h"
 #include "combat/health/player_health.h"
@@ -20,6 +21,24 @@
 #include "tests/combat/combat_fixture.h"
 
 namespace combattest {
+
+// A health that takes damage records, as a droid's does.
+struct HealthProbe : Component, IHealth {
+    MB_CLASS(HealthProbe, Component)
+public:
+    int blows = 0;
+    float taken = 0;
+    DamageType last = DamageType::None;
+    bool Dead() const override { return false; }
+    void setDead(bool) override {}
+    void OnDamage(DamageInfo& info) override {
+        ++blows;
+        taken += info.amount;
+        last = info.type;
+    }
+};
+MB_REGISTER(HealthProbe) {}
+
 namespace {
 
 GameObject* at(const std::string& name, Vec3 position, const std::string& tag = "Untagged") {
@@ -106,6 +125,17 @@ TEST_F(CombatTest, AnExplosionDamagesEachManagerInItsRadiusOnce) {
     blast->setActive(false);
     blast->setActive(true);
     EXPECT_EQ(near->HP, 260);
+
+    // A health that takes records gets one, of an explosion; its hit points are left to it.
+    DamageManager* droidHp = target("Droid", {-2, 0, 0});
+    auto* health = droidHp->gameObject()->addComponent<HealthProbe>();
+    frames(1);
+    blast->setActive(false);
+    blast->setActive(true);
+    EXPECT_EQ(health->blows, 1);
+    EXPECT_FLOAT_EQ(health->taken, 120);
+    EXPECT_EQ(health->last, DamageType::Explosion);
+    EXPECT_EQ(droidHp->HP, 500);
 }
 
 // --- shooters on paths ---
