@@ -71,7 +71,8 @@ NOZZLE_PITCH = {"robot": 11, "car": 5, "bike": 2.5, "helicopter": 10, "plane": 1
 
 def gatling_round():
     m = Obj("GatlingRound")
-    m.add(part("Tracer", "box", "GlowYellow", (0, 0, 0), (0.12, 0.12, 1.8)))
+    m.add(part("Tracer", "box", "GlowYellow", (0, 0, 0), (0.22, 0.22, 3.0)))
+    m.add(part("Glow", "box", "GlowYellowClear", (0, 0, 0), (0.5, 0.5, 3.4)))
     return Template("GatlingRound", _projectile(m, 180, 12, life=1.2, impact="RoundImpact", impact_time=0.6))
 
 
@@ -100,8 +101,9 @@ def missile():
 
 def enemy_round():
     m = Obj("EnemyRound")
-    m.add(part("Tracer", "box", "GlowRed", (0, 0, 0), (0.16, 0.16, 1.4)))
-    return Template("EnemyRound", _projectile(m, 70, 15, life=2.0, impact="RoundImpact",
+    m.add(part("Tracer", "box", "GlowRed", (0, 0, 0), (0.25, 0.25, 2.4)))
+    m.add(part("Glow", "box", "GlowRedClear", (0, 0, 0), (0.55, 0.55, 2.8)))
+    return Template("EnemyRound", _projectile(m, 70, 8, life=2.0, impact="RoundImpact",
                                               impact_time=0.6, damage_tag="Player"))
 
 
@@ -163,21 +165,23 @@ def shell_blast():
 def explosion():
     """The blast at a destroyed target: fire, smoke, flying debris, a flash and the bang."""
     m = Obj("CarExplosion")
-    _burst(m, (1.0, 0.55, 0.15, 1), 90, (0.6, 1.4), (5, 14), (1.0, 3.0), radius=1.0, gravity=2,
-           material="GlowOrangeClear", duration=1.5)
-    m.add(_burst(Obj("Smoke"), (0.25, 0.23, 0.22, 0.85), 36, (2.0, 3.5), (1, 4), (2, 4), radius=1.5, gravity=-1,
-                 end_size=2.5, duration=3.5))
-    m.add(_burst(Obj("Debris"), (0.14, 0.12, 0.1, 1), 40, (1.2, 2.0), (8, 18), (0.3, 0.7), radius=0.8, gravity=20,
-                 duration=2.0))
+    _burst(m, (1.0, 0.55, 0.15, 1), 120, (0.6, 1.4), (6, 16), (2.0, 5.0), radius=1.5, gravity=2,
+           material="GlowOrangeClear", duration=1.5, end_size=1.6)
+    m.add(_burst(Obj("Flash"), (1.0, 0.9, 0.6, 1), 12, (0.15, 0.3), (1, 3), (6.0, 9.0), radius=0.5,
+                 material="GlowYellowClear", duration=0.3))
+    m.add(_burst(Obj("Smoke"), (0.22, 0.2, 0.19, 0.9), 50, (2.5, 4.0), (2, 6), (3, 6), radius=2.0, gravity=-1.5,
+                 end_size=2.5, duration=4))
+    m.add(_burst(Obj("Debris"), (0.12, 0.1, 0.09, 1), 60, (1.2, 2.2), (10, 22), (0.4, 0.9), radius=1.0, gravity=20,
+                 duration=2.2))
     fire = Obj("Fire")
-    particles(fire, color=(1.0, 0.45, 0.1, 1), rate=30, lifetime=(0.5, 1.0), speed=(1, 3), size=(0.8, 1.6),
-              shape="cone", radius=1.2, material="GlowOrangeClear")
+    particles(fire, color=(1.0, 0.45, 0.1, 1), rate=40, lifetime=(0.6, 1.2), speed=(2, 4), size=(1.5, 3.0),
+              shape="cone", radius=1.5, material="GlowOrangeClear")
     fire.get("ParticleSystem").fields.update(duration=3, loop=False, endSize=0.3)
     fire.rot = (-90, 0, 0)
     m.add(fire)
-    light(m, "point", (1.0, 0.6, 0.25), 3.0, 25)
+    light(m, "point", (1.0, 0.6, 0.25), 4.0, 30)
     audio(m, "explosion", play_on_awake=True)
-    m.comp("Lifetime", seconds=5)
+    m.comp("Lifetime", seconds=6)
     return Template("CarExplosion", m)
 
 

@@ -180,7 +180,7 @@ def robot(name, lv, path, start_point, hp, interval, aim_gun):
         m.add(p)
     walker_animator(m)
     o.add(m)
-    g = o.add(gun(robot_gun("Gun", (2.1, 3.6, 0.6)), "EnemyRound", interval, 65))
+    g = o.add(gun(robot_gun("Gun", (2.1, 3.6, 0.6)), "EnemyRound", interval, 55))
     body(o, mass=3000, kinematic=True)
     capsule_collider(o, radius=1.8, height=7.8, center=(0, 3.9, 0))
     o.comp("DamageManager", HP=hp, HitSound=[Clip("melee_hit")])
@@ -261,7 +261,7 @@ def mode2_level(lv, g, k, goal):
     count = goal + 1
     paths = _loops(g, start, min(4, 1 + count // 3))
     hp = 100 + 30 * k
-    interval = round(1.2 - 0.06 * k, 2)
+    interval = round(1.6 - 0.06 * k, 2)
     _spread(g, paths, count, lambda n, p, s: robot("EnemyRobot%d" % (n + 1), lv, p, s, hp, interval, n % 2 == 0))
 
 

@@ -10,6 +10,7 @@ import math
 
 import models
 import ui
+from city import PAVE_TOP
 from look import audio, body, box_collider, mesh, part, particles, sphere_collider
 from scene import Clip, Obj, Ref, Template, TemplateRef
 
@@ -91,13 +92,14 @@ def tutorial(start, robot, tutorial_panel):
     pick.comp("rotation", speed=90)
     g.add(pick)
     dummy_robo = models.robot_model("DummyRobo")
-    dummy_robo.pos, dummy_robo.rot = (-6.5, 0.05, 4), (0, 140, 0)
+    # On the pavements to either side, out of the line of fire down the road.
+    dummy_robo.pos, dummy_robo.rot = (-10.5, PAVE_TOP, 6), (0, 110, 0)
     g.add(dummy_robo)
-    dummy_car = Obj("DummyCar", pos=(6.5, 0.04, 6), rot=(0, 180, 0))
+    dummy_car = Obj("DummyCar", pos=(10.5, PAVE_TOP, 6), rot=(0, -70, 0))
     for p in models.bike_parts():
         dummy_car.add(p)
     g.add(dummy_car)
-    effect = Obj("Effect", pos=(6.5, 1, 6), active=False)
+    effect = Obj("Effect", pos=(10.5, 1, 6), active=False)
     particles(effect, color=(0.5, 0.9, 1.0, 1), rate=60, lifetime=(0.4, 0.8), speed=(2, 5), size=(0.3, 0.6),
               radius=1.5, material="GlowCyanClear")
     audio(effect, "transform", volume=0.7, play_on_awake=True)
@@ -141,11 +143,12 @@ def goal_point(start_points, k):
 def combat_hud(lv):
     """The robot's health bar, and the tutorial's panel; both over the game, under the dialogs."""
     c = ui.canvas("CombatHUD", order=1)
-    bar = ui.panel("HealthBar", pos=(500, -40), size=(420, 44), anchor="topleft", color="#00000099", raycast=False)
-    fill = ui.panel("Fill", pos=(0, 0), size=(404, 30), color="#38d86a", raycast=False)
+    # Between the goal panel and the timer.
+    bar = ui.panel("HealthBar", pos=(480, -40), size=(330, 44), anchor="topleft", color="#00000099", raycast=False)
+    fill = ui.panel("Fill", pos=(0, 0), size=(314, 30), color="#38d86a", raycast=False)
     fill.get("Image").fields.update(fillMethod="Horizontal")
     bar.add(fill)
-    bar.add(ui.label("Label", "HEALTH", size=(404, 30), font=24, bold=True))
+    bar.add(ui.label("Label", "HEALTH", size=(314, 30), font=24, bold=True))
     c.add(bar)
     panel = ui.panel("TutorialPanel", pos=(0, 200), size=(1100, 120), color=ui.PANEL, active=False, raycast=False)
     panel.add(ui.label("Text", "You have the bike! Ride up the road and shoot what blocks it.", size=(1060, 100),
