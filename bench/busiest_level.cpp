@@ -77,8 +77,10 @@ void keepAlive(bool enemiesToo) {
         if (!o.activeInHierarchy()) return;
         auto* hp = o.getComponent<DamageManager>();
         if (!hp) return;
-        if (o.compareTag("Player")) hp->HP = 3000;
-        else if (enemiesToo && o.compareTag("tank1")) hp->HP = 1000000;
+        if (o.compareTag("Player"))
+            hp->HP = 3000;
+        else if (enemiesToo && o.compareTag("tank1"))
+            hp->HP = 1000000;
     });
 }
 
@@ -118,7 +120,7 @@ void placeRobot(int level) {
 struct Sustained {
     int shots = 0;
     long long allocations = 0;
-    int laterShots = 0;         // of the last 30 s
+    int laterShots = 0;  // of the last 30 s
     long long laterAllocations = 0;
 };
 
@@ -136,7 +138,8 @@ Sustained sustain(int level, bool fire) {
     }
     shotsHeard();
     WeaponLauncher* gatling = Zeb888RoboTransformControler::inst->getComponent<WeaponController>()
-                                  ->WeaponLists[0]->getComponent<WeaponLauncher>();
+                                  ->WeaponLists[0]
+                                  ->getComponent<WeaponLauncher>();
     const int firstShot = gatling->shotsFired();
     const long long before = allocations.load();
     long long half = 0;
@@ -162,8 +165,10 @@ Sustained sustain(int level, bool fire) {
 int main(int argc, char** argv) {
     int frames = 1800, level = 20;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(10, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) level = std::atoi(argv[++i]);
+        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
+            frames = std::max(10, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--level") && i + 1 < argc)
+            level = std::atoi(argv[++i]);
         else {
             std::fprintf(stderr, "usage: bench_busiest_level [--frames N] [--level N]\n");
             return 2;
@@ -228,9 +233,10 @@ int main(int argc, char** argv) {
     const double median = sorted[sorted.size() / 2];
     const double mean = std::accumulate(us.begin(), us.end(), 0.0) / double(us.size());
     const double p95 = sorted[sorted.size() * 95 / 100];
-    std::printf("level %d: %d counted targets and shooters, %d traffic cars, up to %d projectiles in flight, "
-                "%d shots in %.0f s\n",
-                level, enemies, traffic, inFlightMax, shots, frames * kStep);
+    std::printf(
+        "level %d: %d counted targets and shooters, %d traffic cars, up to %d projectiles in flight, "
+        "%d shots in %.0f s\n",
+        level, enemies, traffic, inFlightMax, shots, frames * kStep);
     std::printf("frame of simulation: median %.0f us, mean %.0f us, 95th percentile %.0f us (target: at most 300 us)\n",
                 median, mean, p95);
 

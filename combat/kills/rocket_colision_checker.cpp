@@ -18,14 +18,16 @@ struct CountedTag {
     Ref<GameObject> RocketColisionChecker::*wreck;
 };
 
+// clang-format off
 const CountedTag kCounted[] = {
-    {"Enemy", "2", &RocketColisionChecker::dummyCar},
-    {"tank", "dets", &RocketColisionChecker::dummydroid},
-    {"tank1", "dets", &RocketColisionChecker::robotDummy},
-    {"tank2", "dets", &RocketColisionChecker::tankDummy},
-    {"tank3", "dets", &RocketColisionChecker::robotDummy},
+    {"Enemy",  "2",     &RocketColisionChecker::dummyCar},
+    {"tank",   "dets",  &RocketColisionChecker::dummydroid},
+    {"tank1",  "dets",  &RocketColisionChecker::robotDummy},
+    {"tank2",  "dets",  &RocketColisionChecker::tankDummy},
+    {"tank3",  "dets",  &RocketColisionChecker::robotDummy},
     {"Enemy1", nullptr, &RocketColisionChecker::robotDummy},
 };
+// clang-format on
 
 // Each part of a wreck falls for this long before it goes.
 constexpr float kWreckPartLife = 3;

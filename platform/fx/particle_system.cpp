@@ -56,7 +56,8 @@ void ParticleSystem::clear(bool withChildren) {
 
 bool ParticleSystem::isAlive(bool withChildren) const {
     bool alive = false;
-    forFamily(withChildren, [&alive](ParticleSystem* ps) { alive = alive || ps->emitting_ || !ps->particles_.empty(); });
+    forFamily(withChildren,
+              [&alive](ParticleSystem* ps) { alive = alive || ps->emitting_ || !ps->particles_.empty(); });
     return alive;
 }
 

@@ -31,9 +31,9 @@ class WeaponProjectile : public Component {
 public:
     float speed = 60;  // units per second along its forward axis at launch
     int damage = 10;
-    float explosionRadius = 0;  // 0: only what it hits
-    float lifeTime = 3;         // seconds of scaled time
-    float gravity = 0;          // units per second², downwards (a shell drops, a bullet does not)
+    float explosionRadius = 0;     // 0: only what it hits
+    float lifeTime = 3;            // seconds of scaled time
+    float gravity = 0;             // units per second², downwards (a shell drops, a bullet does not)
     Ref<GameObject> impactEffect;  // template
     float impactEffectTime = 2;    // seconds the effect stays
     std::string damageMessage = "ApplyDamage";

@@ -12,7 +12,7 @@ namespace {
 
 struct TagCase {
     const char* tag;
-    int hpAfterEnable;   // the designer set 250
+    int hpAfterEnable;  // the designer set 250
     bool counts;
     const char* logLine;  // "" for none
     const char* wreck;    // "" for none
@@ -43,7 +43,8 @@ TEST_P(Tags, HitPointsCountingLogWreckAndRemoval) {
     EXPECT_EQ(Zeb888RoboTransformControler::carshitcount, c.counts ? 1 : 0);
     EXPECT_FALSE(hp->checkonetime);
     EXPECT_EQ(!target->activeSelf(), c.switchedOff);
-    for (const char* line : {"2", "dets", "3"}) EXPECT_EQ(logCount(line), std::string(c.logLine) == line ? 1 : 0) << line;
+    for (const char* line : {"2", "dets", "3"})
+        EXPECT_EQ(logCount(line), std::string(c.logLine) == line ? 1 : 0) << line;
     const bool explodes = *c.wreck != 0;
     EXPECT_EQ(rootsNamed("Boom").size(), explodes ? 1u : 0u);
     for (const char* wreck : {"CarWreck", "DroidWreck", "RobotWreck", "TankWreck"})

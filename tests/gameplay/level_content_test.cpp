@@ -37,10 +37,9 @@ void PrintTo(const LevelCase& c, std::ostream* os) { *os << "level index " << c.
 
 std::vector<LevelCase> levels() {
     std::vector<LevelCase> out = {
-        {0, 5, {{"Enemy", 5}}},  {1, 5, {{"Enemy", 5}}},  {2, 4, {{"Enemy", 4}}},
-        {3, 20, {{"Enemy", 20}}}, {4, 4, {{"Enemy", 4}}},  {5, 5, {{"Enemy", 5}}},
-        {6, 6, {{"tank", 6}}},   {7, 7, {{"tank", 4}, {"Enemy", 3}}}, {8, 7, {{"tank2", 7}}},
-        {9, 10, {{"tank3", 10}}},
+        {0, 5, {{"Enemy", 5}}}, {1, 5, {{"Enemy", 5}}},   {2, 4, {{"Enemy", 4}}}, {3, 20, {{"Enemy", 20}}},
+        {4, 4, {{"Enemy", 4}}}, {5, 5, {{"Enemy", 5}}},   {6, 6, {{"tank", 6}}},  {7, 7, {{"tank", 4}, {"Enemy", 3}}},
+        {8, 7, {{"tank2", 7}}}, {9, 10, {{"tank3", 10}}},
     };
     const int mode2Goals[] = {2, 3, 4, 5, 6, 6, 7, 8, 9, 10};
     for (int k = 0; k < 10; ++k) out.push_back({10 + k, mode2Goals[k], {{"tank1", mode2Goals[k]}}});
