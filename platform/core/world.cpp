@@ -49,9 +49,12 @@ struct State {
     std::vector<std::function<void()>> endOfFrame, sceneTeardown;
 };
 
+// Never destroyed: a program that exits with a scene loaded must not free the lists before
+// the components that point into them (nor run components' destructors after the services
+// they use are gone). The orderly way out is Engine::shutdown, which unloads the scene first.
 State& state() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 // A frame's calls over many components are bound by memory, not by the calls. Components lie

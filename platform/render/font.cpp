@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/render/font_tables.h"
+
 namespace mb {
 
 std::u32string decodeUtf8(std::string_view s) {
@@ -66,16 +68,30 @@ bool Font::load(const std::filesystem::path& file, std::string& error, float bak
         return false;
     }
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    stbtt_fontinfo info;
-    if (data.empty() || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
-        error = file.string() + ": not a TrueType font";
+    return load(std::move(data), file.string(), error, bakeSize);
+}
+
+bool Font::load(std::vector<unsigned char> data, const std::string& name, std::string& error, float bakeSize) {
+    std::vector<int> wanted;
+    for (const CodeRange& r : kRanges)
+        for (char32_t c = r.first; c <= r.last; ++c) wanted.push_back(static_cast<int>(c));
+    // stb reads whatever offsets the file holds: the tables are checked first.
+    CheckedFont checked;
+    std::string damage;
+    if (!checkFontTables(data, wanted, checked, damage)) {
+        error = name + ": a damaged or unusable font: " + damage;
         return false;
     }
-
-    std::vector<int> codepoints;
-    for (const CodeRange& r : kRanges)
-        for (char32_t c = r.first; c <= r.last; ++c)
-            if (stbtt_FindGlyphIndex(&info, static_cast<int>(c)) != 0) codepoints.push_back(static_cast<int>(c));
+    stbtt_fontinfo info;
+    if (!stbtt_InitFont(&info, data.data(), checked.fontStart)) {
+        error = name + ": not a TrueType font";
+        return false;
+    }
+    std::vector<int>& codepoints = checked.codepoints;
+    if (codepoints.empty()) {
+        error = name + ": the font has none of the characters the game shows";
+        return false;
+    }
     std::vector<stbtt_packedchar> packed(codepoints.size());
 
     // Start small and grow: a bigger atlas costs upload time at start-up.
@@ -87,7 +103,7 @@ bool Font::load(const std::filesystem::path& file, std::string& error, float bak
         // Two texels of padding: the atlas is mipmapped, and neighbours must not bleed in.
         if (!stbtt_PackBegin(&pack, atlas_.data(), atlasWidth_, atlasHeight_ - kWhiteBlock, atlasWidth_, 2,
                              nullptr)) {
-            error = file.string() + ": cannot start packing the font atlas";
+            error = name + ": cannot start packing the font atlas";
             return false;
         }
         stbtt_pack_range range{};
@@ -95,11 +111,11 @@ bool Font::load(const std::filesystem::path& file, std::string& error, float bak
         range.array_of_unicode_codepoints = codepoints.data();
         range.num_chars = static_cast<int>(codepoints.size());
         range.chardata_for_range = packed.data();
-        int fitted = stbtt_PackFontRanges(&pack, data.data(), 0, &range, 1);
+        int fitted = stbtt_PackFontRanges(&pack, data.data(), 0, &range, 1);  // font 0, as checked
         stbtt_PackEnd(&pack);
         if (fitted) break;
         if (height == 4096) {
-            error = file.string() + ": the glyphs do not fit in a 1024×4096 atlas";
+            error = name + ": the glyphs do not fit in a 1024×4096 atlas";
             return false;
         }
     }

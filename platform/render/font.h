@@ -35,7 +35,10 @@ public:
 
     // Bakes Latin, Latin-1, Latin Extended-A, general punctuation ("…", dashes, quotes) and a
     // few symbols at `bakeSize` pixels to the em.
+    // A missing, damaged or unusable font file is an error naming the file and what is wrong.
     bool load(const std::filesystem::path& file, std::string& error, float bakeSize = 48);
+    // The same from the file's bytes; `name` names it in errors.
+    bool load(std::vector<unsigned char> data, const std::string& name, std::string& error, float bakeSize = 48);
 
     int atlasWidth() const { return atlasWidth_; }
     int atlasHeight() const { return atlasHeight_; }

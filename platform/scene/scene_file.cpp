@@ -586,9 +586,11 @@ struct TemplateStore {
     std::map<std::string, std::unique_ptr<GameObject>> loaded;
     std::set<std::string> loading;
 };
+// Never destroyed, like the world's state: templates' components must not meet services that
+// static destruction has already taken down.
 TemplateStore& templates() {
-    static TemplateStore s;
-    return s;
+    static TemplateStore* s = new TemplateStore;
+    return *s;
 }
 }  // namespace
 

@@ -293,4 +293,12 @@ const std::map<std::string, int32_t>& Prefs::all() { return store().values; }
 
 fs::path Prefs::file() { return store().file; }
 
+bool Prefs::readText(const std::string& text, std::map<std::string, int32_t>& values, std::string& error) {
+    if (auto problem = parseStore(text, values)) {
+        error = *problem;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace mb

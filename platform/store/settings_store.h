@@ -24,6 +24,8 @@ struct Prefs {
     static void deleteAll();
     static const std::map<std::string, int32_t>& all();
     static std::filesystem::path file();
+    // Reads a store file's text into `values`; false with what is wrong (place and reason).
+    static bool readText(const std::string& text, std::map<std::string, int32_t>& values, std::string& error);
 
     // Writes the values again if the last write failed (the game's end calls it).
     static void flush();
