@@ -311,6 +311,11 @@ int main(int argc, char** argv) {
         for (long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
             mb::Engine::frame(o.dt);
             if (mb::Application::quitRequested()) break;
+            // The start-up scene could not move on (a bad main menu): nothing else would show.
+            if (mb::Scenes::failedLoads() > 0 && mb::Scenes::activeIndex() <= 0) {
+                mb::Engine::shutdown();
+                return 2;
+            }
         }
     } else {
         window.run(o.frames);

@@ -66,6 +66,9 @@ std::string reasonOf(const std::string& windowError) {
     for (const char* cut : {". Run with", " Run with"})
         if (size_t at = r.find(cut); at != std::string::npos) r.erase(at);
     while (!r.empty() && (r.back() == '.' || r.back() == ' ')) r.pop_back();
+    // "No display to open a window on (DISPLAY=:9 does not answer)": the reason is inside.
+    const std::string noDisplay = "No display to open a window on (";
+    if (r.rfind(noDisplay, 0) == 0 && r.back() == ')') r = r.substr(noDisplay.size(), r.size() - noDisplay.size() - 1);
     return r;
 }
 

@@ -59,6 +59,18 @@ bool Window::open(const std::string& title, int width, int height, bool fullscre
         std::string reason = SDL_GetError();
         return fail("Cannot open a window: the video system did not start (" + reason + "). " + kHowToRunHeadless);
     }
+    // A display named but not there (DISPLAY=:99 with no X server on it): SDL falls back to the
+    // same offscreen driver. It is no display either.
+    if (!envSet("SDL_VIDEODRIVER")) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        std::string name = driver ? driver : "";
+        if (name == "offscreen" || name == "dummy" || name.empty()) {
+            std::string which = envSet("WAYLAND_DISPLAY") ? std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY")
+                                                          : std::string("DISPLAY=") + std::getenv("DISPLAY");
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return fail("No display to open a window on (" + which + " does not answer). " + kHowToRunHeadless);
+        }
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

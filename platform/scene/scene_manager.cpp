@@ -37,6 +37,8 @@ struct State {
     bool activating = false;  // objects of the new scene are being enabled and started
     std::vector<std::function<void()>> loadedHooks;
     float loadDelay = 0;
+    int failedLoads = 0;
+    std::string lastLoadError;
 };
 
 State& state() {
@@ -46,22 +48,27 @@ State& state() {
 
 std::filesystem::path sceneFile(const std::string& name) { return Paths::content() / "scenes" / (name + ".json"); }
 
+// A load that cannot happen: said in the log and remembered, and the current scene goes on.
+bool failLoad(const std::string& error) {
+    auto& s = state();
+    mb::log(error);
+    ++s.failedLoads;
+    s.lastLoadError = error;
+    return false;
+}
+
 bool ensureBuildList() {
     auto& s = state();
     if (s.buildListRead) return true;
     std::string error;
-    if (!Scenes::readBuildList(error)) {
-        mb::log(error);
-        return false;
-    }
+    if (!Scenes::readBuildList(error)) return failLoad(error);
     return true;
 }
 
 bool knownScene(const std::string& name) {
     if (!ensureBuildList()) return false;
     if (Scenes::indexOf(name) >= 0) return true;
-    mb::log("Scene '" + name + "' couldn't be loaded because it is not in the build list (content/build.json)");
-    return false;
+    return failLoad("Scene '" + name + "' couldn't be loaded because it is not in the build list (content/build.json)");
 }
 
 // `name` is a copy: the caller's string may belong to an object that destroyAll() takes down.
@@ -92,10 +99,7 @@ void activate(std::string name, LoadedScene& scene) {
 bool loadNow(const std::string& name) {
     LoadedScene scene;
     std::string error;
-    if (!SceneFiles::load(sceneFile(name), scene, error)) {
-        mb::log(error);
-        return false;
-    }
+    if (!SceneFiles::load(sceneFile(name), scene, error)) return failLoad(error);
     activate(name, scene);
     return true;
 }
@@ -180,9 +184,8 @@ bool Scenes::load(const std::string& name) {
 bool Scenes::load(int buildIndex) {
     std::string name = nameAt(buildIndex);
     if (name.empty()) {
-        mb::log("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build list has " +
-                std::to_string(state().buildList.size()) + " scenes");
-        return false;
+        return failLoad("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build list has " +
+                        std::to_string(state().buildList.size()) + " scenes");
     }
     return load(name);
 }
@@ -202,7 +205,7 @@ std::shared_ptr<AsyncLoad> Scenes::loadAsync(const std::string& name) {
 std::shared_ptr<AsyncLoad> Scenes::loadAsync(int buildIndex) {
     std::string name = nameAt(buildIndex);
     if (name.empty()) {
-        mb::log("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded");
+        failLoad("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded");
         auto handle = std::make_shared<AsyncLoad>();
         handle->failed = handle->isDone = true;
         return handle;
@@ -218,6 +221,8 @@ std::vector<std::shared_ptr<AsyncLoad>> Scenes::backgroundLoads() {
 
 void Scenes::setLoadDelay(float seconds) { state().loadDelay = seconds > 0 ? seconds : 0; }
 float Scenes::loadDelay() { return state().loadDelay; }
+int Scenes::failedLoads() { return state().failedLoads; }
+const std::string& Scenes::lastLoadError() { return state().lastLoadError; }
 
 const std::string& Scenes::activeName() { return state().activeName; }
 int Scenes::activeIndex() { return state().activeIndex; }
@@ -237,17 +242,24 @@ void Scenes::endOfFrame() {
         bool finished = false;
         if (b.stage == 0) {
             std::ifstream in(sceneFile(h.scene), std::ios::binary);
-            std::stringstream ss;
-            ss << in.rdbuf();
-            b.text = ss.str();
-            h.progress = 0.3f;
-            b.stage = 1;
+            if (!in) {
+                failLoad("content/scenes/" + h.scene + ".json: cannot be read");
+                h.failed = true;
+                h.isDone = true;
+                finished = true;
+            } else {
+                std::stringstream ss;
+                ss << in.rdbuf();
+                b.text = ss.str();
+                h.progress = 0.3f;
+                b.stage = 1;
+            }
         } else if (b.stage == 1 && Time::unscaledTimeAsDouble() - b.startedAt < s.loadDelay) {
             // A slow device: the scene is not built yet.
         } else if (b.stage == 1) {
             std::string error;
             if (!SceneFiles::loadText("content/scenes/" + h.scene + ".json", b.text, b.built, error)) {
-                mb::log(error);
+                failLoad(error);
                 h.failed = true;
                 h.isDone = true;
                 finished = true;

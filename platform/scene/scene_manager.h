@@ -41,6 +41,11 @@ struct Scenes {
     // screens in scripts (Scene.loadDelay).
     static void setLoadDelay(float seconds);
     static float loadDelay();
+    // Loads that could not happen (a missing or bad scene file, a scene not in the build list)
+    // since the program started, and the last one's error. The current scene goes on after
+    // one; the program stops when the start-up scene cannot move on.
+    static int failedLoads();
+    static const std::string& lastLoadError();
 
     static const std::string& activeName();
     static int activeIndex();

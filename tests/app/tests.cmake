@@ -29,3 +29,10 @@ add_test(NAME app/window_settings
     $<TARGET_FILE:morphbot> ${CMAKE_CURRENT_BINARY_DIR}/data/app/window_settings)
 set_tests_properties(app/window_settings PROPERTIES LABELS "app;window" TIMEOUT 300 RESOURCE_LOCK xvfb
   ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+
+# A game that cannot start (a broken main menu or level, a display that does not answer)
+# says why and exits with status 2.
+add_test(NAME app/startup
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/startup.sh $<TARGET_FILE:morphbot> ${CMAKE_SOURCE_DIR}/content
+    ${CMAKE_CURRENT_BINARY_DIR}/data/app/startup)
+set_tests_properties(app/startup PROPERTIES LABELS app ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")

@@ -36,6 +36,17 @@ TEST(Window, WithoutADisplaySaysSoAndHowToRunHeadless) {
     EXPECT_NE(window.error().find("--headless"), std::string::npos) << window.error();
 }
 
+// A display named but not there is no display either: SDL would quietly draw to nowhere.
+TEST(Window, ADisplayThatDoesNotAnswerIsNoDisplay) {
+    ScopedEnv display("DISPLAY", ":5917"), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", nullptr);
+    Window window;
+    EXPECT_FALSE(window.open("morphbot", 1280, 720));
+    EXPECT_FALSE(window.isOpen());
+    EXPECT_NE(window.error().find("No display to open a window on (DISPLAY=:5917 does not answer)"), std::string::npos)
+        << window.error();
+    EXPECT_NE(window.error().find("--headless"), std::string::npos) << window.error();
+}
+
 TEST(Window, ParsesSizesFromTheCommandLine) {
     int w = 0, h = 0;
     EXPECT_TRUE(parseWindowSize("1280x720", w, h));
