@@ -52,7 +52,10 @@ int main(int argc, char** argv) {
     double minutes = 30, reloadSeconds = 60, seed = 1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        double* target = a == "--minutes" ? &minutes : a == "--reload-seconds" ? &reloadSeconds : a == "--seed" ? &seed : nullptr;
+        double* target = nullptr;
+        if (a == "--minutes") target = &minutes;
+        if (a == "--reload-seconds") target = &reloadSeconds;
+        if (a == "--seed") target = &seed;
         if (!target || i + 1 >= argc || !number(argv[++i], *target)) {
             std::fprintf(stderr, "usage: bench_soak [--minutes N] [--reload-seconds S] [--seed N]\n");
             return 2;

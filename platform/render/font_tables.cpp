@@ -69,7 +69,8 @@ struct Checker {
             offset = b.u32(record + 8);
             int64_t length = b.u32(record + 12);
             if (offset == 0) break;
-            if (!b.has(offset, length)) return fail(std::string("the '") + tag + "' table lies past the end of the file");
+            if (!b.has(offset, length))
+                return fail(std::string("the '") + tag + "' table lies past the end of the file");
             if (length < minLength) return fail(std::string("the '") + tag + "' table is too short");
             if (std::strcmp(tag, "glyf") == 0) glyfEnd = offset + length;
             if (std::strcmp(tag, "loca") == 0) locaEnd = offset + length;
@@ -94,7 +95,8 @@ struct Checker {
         if (b.tag(start, "OTTO")) return fail("CFF outlines are not supported (a TrueType font is needed)");
         if (b.u32(start) != 0x00010000 && !b.tag(start, "true")) return fail("not a TrueType font");
         int numTables = b.u16(start + 4);
-        if (!b.has(start + 12, 16 * int64_t(numTables))) return fail("the table directory lies past the end of the file");
+        if (!b.has(start + 12, 16 * int64_t(numTables)))
+            return fail("the table directory lies past the end of the file");
         return true;
     }
 
@@ -138,10 +140,14 @@ struct Checker {
         int64_t length = format == 12 || format == 13 ? int64_t(b.u32(indexMap + 4)) : int64_t(b.u16(indexMap + 2));
         if (indexMap + length > cmapEnd) return fail("the character map runs past its table");
         int64_t needed = 0;
-        if (format == 4) needed = 16 + 8 * int64_t(b.u16(indexMap + 6) >> 1);
-        else if (format == 12 || format == 13) needed = 16 + 12 * int64_t(b.u32(indexMap + 12));
-        else if (format == 6) needed = 10 + 2 * int64_t(b.u16(indexMap + 8));
-        else needed = 6 + 256;
+        if (format == 4)
+            needed = 16 + 8 * int64_t(b.u16(indexMap + 6) >> 1);
+        else if (format == 12 || format == 13)
+            needed = 16 + 12 * int64_t(b.u32(indexMap + 12));
+        else if (format == 6)
+            needed = 10 + 2 * int64_t(b.u16(indexMap + 8));
+        else
+            needed = 6 + 256;
         if (b.outside || needed > length) return fail("the character map's entries run past its end");
         return true;
     }
@@ -274,8 +280,10 @@ struct Checker {
             for (int axis = 0; axis < 2; ++axis) {
                 uint8_t shortBit = axis ? 4 : 2, sameBit = axis ? 32 : 16;
                 for (int i = 0; i < n; ++i) {
-                    if (flags[size_t(i)] & shortBit) in.u8(p++);
-                    else if (!(flags[size_t(i)] & sameBit)) in.u16((p += 2) - 2);
+                    if (flags[size_t(i)] & shortBit)
+                        in.u8(p++);
+                    else if (!(flags[size_t(i)] & sameBit))
+                        in.u16((p += 2) - 2);
                 }
             }
             if (in.outside) return fail(name + "'s points run past its end");
@@ -320,9 +328,12 @@ struct Checker {
                 p += 4;
                 if (!(flags & 2)) return fail(name + ": parts placed by matching points are not supported");
                 p += (flags & 1) ? 4 : 2;
-                if (flags & (1 << 3)) p += 2;
-                else if (flags & (1 << 6)) p += 4;
-                else if (flags & (1 << 7)) p += 8;
+                if (flags & (1 << 3))
+                    p += 2;
+                else if (flags & (1 << 6))
+                    p += 4;
+                else if (flags & (1 << 7))
+                    p += 8;
                 if (in.outside || !in.has(from, p - from)) return fail(name + "'s parts run past its end");
                 more = flags & (1 << 5);
                 for (int up : parents)

@@ -12,8 +12,8 @@
 namespace mb {
 
 struct CheckedFont {
-    int fontStart = 0;                // where the font's tables start (a collection's first font)
-    std::vector<int> codepoints;      // the asked-for characters the font has, in order
+    int fontStart = 0;            // where the font's tables start (a collection's first font)
+    std::vector<int> codepoints;  // the asked-for characters the font has, in order
 };
 
 // False with the reason ("the glyph table is shorter than its index says") when stb could not

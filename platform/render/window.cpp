@@ -65,8 +65,9 @@ bool Window::open(const std::string& title, int width, int height, bool fullscre
         const char* driver = SDL_GetCurrentVideoDriver();
         std::string name = driver ? driver : "";
         if (name == "offscreen" || name == "dummy" || name.empty()) {
-            std::string which = envSet("WAYLAND_DISPLAY") ? std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY")
-                                                          : std::string("DISPLAY=") + std::getenv("DISPLAY");
+            std::string which = envSet("WAYLAND_DISPLAY")
+                                    ? std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY")
+                                    : std::string("DISPLAY=") + std::getenv("DISPLAY");
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return fail("No display to open a window on (" + which + " does not answer). " + kHowToRunHeadless);
         }

@@ -184,8 +184,9 @@ bool Scenes::load(const std::string& name) {
 bool Scenes::load(int buildIndex) {
     std::string name = nameAt(buildIndex);
     if (name.empty()) {
-        return failLoad("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build list has " +
-                        std::to_string(state().buildList.size()) + " scenes");
+        return failLoad("Scene with build index " + std::to_string(buildIndex) +
+                        " couldn't be loaded: the build list has " + std::to_string(state().buildList.size()) +
+                        " scenes");
     }
     return load(name);
 }

@@ -27,6 +27,8 @@ inline void setUp(const std::filesystem::path& content) {
     (void)done;
 }
 
-inline std::string text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+inline std::string text(const uint8_t* data, size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
 
 }  // namespace mb::fuzz

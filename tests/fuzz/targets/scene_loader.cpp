@@ -7,6 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mb::fuzz::setUp(mb::fuzz::sourceContent());
     mb::LoadedScene scene;
     std::string error;
-    if (!mb::SceneFiles::loadText("fuzz.json", mb::fuzz::text(data, size), scene, error) && error.empty()) __builtin_trap();
+    if (!mb::SceneFiles::loadText("fuzz.json", mb::fuzz::text(data, size), scene, error) && error.empty())
+        __builtin_trap();
     return 0;
 }

@@ -70,7 +70,8 @@ TEST_F(DamagedFont, EachKindOfDamageIsNamed) {
     const Case cases[] = {
         {"empty", [](Bytes& d) { d.clear(); }, "too short for a font"},
         {"cut in the header", [](Bytes& d) { d.resize(10); }, "too short for a font"},
-        {"cut in the table directory", [](Bytes& d) { d.resize(12 + 16 * 3); }, "the table directory lies past the end"},
+        {"cut in the table directory", [](Bytes& d) { d.resize(12 + 16 * 3); },
+         "the table directory lies past the end"},
         {"cut in half", [](Bytes& d) { d.resize(d.size() / 2); }, "lies past the end of the file"},
         {"a table beyond the end", [](Bytes& d) { put(d, record(d, "glyf") + 8, 4, uint32_t(d.size() + 100)); },
          "the 'glyf' table lies past the end of the file"},
@@ -94,7 +95,7 @@ TEST_F(DamagedFont, EachKindOfDamageIsNamed) {
              size_t cmap = tableAt(d, "cmap");
              for (size_t i = 0, n = get(d, cmap + 2, 2); i < n; ++i) {
                  size_t sub = cmap + get(d, cmap + 4 + 8 * i + 4, 4);
-                 if (get(d, sub, 2) == 4) put(d, sub + 6, 2, 0xFFFE);                  // segments
+                 if (get(d, sub, 2) == 4) put(d, sub + 6, 2, 0xFFFE);                      // segments
                  if (get(d, sub, 2) == 12) put(d, sub + 12, 4, get(d, sub + 12, 4) + 10);  // groups
              }
          },
@@ -103,7 +104,8 @@ TEST_F(DamagedFont, EachKindOfDamageIsNamed) {
          [](Bytes& d) {
              size_t loca = tableAt(d, "loca");
              bool wide = get(d, tableAt(d, "head") + 50, 2) == 1;
-             for (size_t g = 30; g < 300; ++g) put(d, loca + (wide ? 4 : 2) * g, wide ? 4 : 2, uint32_t(wide ? 0x7FFF0000 + 4 * g : 0xFE00 + g));
+             for (size_t g = 30; g < 300; ++g)
+                 put(d, loca + (wide ? 4 : 2) * g, wide ? 4 : 2, uint32_t(wide ? 0x7FFF0000 + 4 * g : 0xFE00 + g));
          },
          "lies outside the glyph table"},
         {"points beyond their glyph",
