@@ -11,5 +11,5 @@ cmake -S "$MB_ROOT" --preset build-asan -B "$MB_ROOT/build-soak-asan" -DMORPHBOT
 cmake --build "$MB_ROOT/build-soak-asan" --target bench_soak morphbot
 export ASAN_OPTIONS="detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
-export LSAN_OPTIONS="suppressions=$MB_ROOT/tools/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$MB_ROOT/tools/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy "$MB_ROOT/build-soak-asan/bench/bench_soak" "$@"

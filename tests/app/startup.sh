@@ -33,8 +33,8 @@ grep -q 'content/scenes/Wix03GamePlay.json: line 1, column 50' <<<"$out" || fail
 
 out=$(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:5917 "$program" --frames 3 --data-dir "$data/display" 2>&1); status=$?
 [[ $status == 2 ]] || fail "a display that does not answer: status $status (wanted 2)"
-# (The last line: where XDG_RUNTIME_DIR is not set, the Wayland library has its own say first.)
-[[ "$(tail -n 1 <<<"$out")" == "morphbot: no display found (DISPLAY=:5917 does not answer). Run headless with: $program --headless"* ]] ||
+# (A line of its own: where XDG_RUNTIME_DIR is not set, the Wayland library has its say too.)
+grep -qF "morphbot: no display found (DISPLAY=:5917 does not answer). Run headless with: $program --headless" <<<"$out" ||
     fail "a display that does not answer: $out"
 
 if ((failures > 0)); then exit 1; fi
