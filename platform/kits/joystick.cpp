@@ -143,7 +143,15 @@ void Joystick::update() {
 
 void Joystick::drive(JoystickAxis& axis, float amount) {
     GameObject* target = axis.target.get();
-    if (amount == 0 || axis.action == JoystickAction::None || !target) return;
+    if (amount == 0 || axis.action == JoystickAction::None) return;
+    if (!target) {
+        // A scene without a target for the axis and without an active "Player": said once.
+        if (!axis.warnedNoTarget)
+            mb::log("Joystick '" + name() + "': its " + (&axis == &axisX ? "x" : "y") +
+                    " axis has no target and no active \"Player\" to follow; it moves nothing");
+        axis.warnedNoTarget = true;
+        return;
+    }
     Vec3 step = along(axis.axis) * (amount * axis.speed * Time::deltaTime());
     auto translate = [&](Vec3 worldMotion) {
         if (Component* controller = axis.characterController.get()) {

@@ -96,6 +96,7 @@ struct JoystickAxis {
     Ref<GameObject> target;
     // Translations go through its Move(Vector3) when set (a CharacterController).
     Ref<Component> characterController;
+    bool warnedNoTarget = false;
 };
 
 class Joystick : public Component, public ui::PointerTarget {

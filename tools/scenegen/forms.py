@@ -6,7 +6,7 @@ driving controls and follow cameras, the running ability and the bike's tyre.
 """
 import ui
 from look import audio, body, box_collider, part, particles
-from scene import Call, Clip, Events, Obj, Ref
+from scene import Call, Clip, Controller, Events, Obj, Ref
 
 # The car-like form: a 1200 kg armoured car on four 1.2 m wheels, a metre and a half of hull
 # above its suspension.
@@ -35,6 +35,7 @@ def equip(level):
     cameras(level)
     minimap(level)
     thrusters(level)
+    rising_effects(level)
 
 
 # --- the robot ---
@@ -181,3 +182,9 @@ def thrusters(level):
             jet.add(part("Glow", "sphere", "GlowOrangeClear", (0, 0, 0.2), (0.6 * size, 0.6 * size, 0.9 * size)))
             group.add(jet)
         form.comp("ThrustEffect", effect=Ref(group))
+
+
+def rising_effects(level):
+    """The transformation's rings and light rise round the form while they are shown."""
+    for effect in level.effect_objects:
+        effect.comp("Animator", controller=Controller("EffectRise"))

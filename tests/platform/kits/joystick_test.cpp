@@ -340,6 +340,18 @@ TEST_F(JoystickTest, RetargetsToTheActivePlayerAtTheEndOfEachUpdate) {
     EXPECT_FLOAT_EQ(car->position().y, 2);
 }
 
+TEST_F(JoystickTest, AStickWithNothingToMoveSaysSoOnceAndMovesNothing) {
+    Joystick* j = stick("playerjoystick");
+    j->axisX.action = JoystickAction::Rotate;
+    j->axisY.action = JoystickAction::LocalTranslate;
+    Joystick::hold("playerjoystick", {1, 1});
+    frames(5);
+    int lines = 0;
+    for (auto& line : Log::recorded()) lines += line.find("Joystick 'playerjoystick': its") != std::string::npos;
+    EXPECT_EQ(lines, 2) << "once for each axis";
+    EXPECT_EQ(listener->moves.size(), 5u) << "its events go on";
+}
+
 TEST_F(JoystickTest, RetargetingTakesThePlayersCharacterControllerOrNone) {
     Joystick* j = stick("playerjoystick");
     auto* oldController = World::create("old")->addComponent<JoystickTestMover>();
