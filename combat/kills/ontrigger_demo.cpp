@@ -10,7 +10,7 @@ void ontrigger_demo::onTriggerEnter(Collider& other) {
     if (!robo || !robo->compareTag("Player")) return;
     Zeb888RoboTransformControler* controller = Zeb888RoboTransformControler::inst.get();
     if (controller) {
-        controller->gameObject()->sendMessage("start_transformationto_Obj", Value("bike"));
+        controller->start_transformationto_Obj("bike");
         setActive(controller->car, true);
         setActive(controller->robo, true);
     }

@@ -136,7 +136,9 @@ TEST_F(AudioSourceTest, AClickOutlivesItsSourceAndThenItsVoiceGoes) {
         EXPECT_TRUE(Mixer::main().isPlaying(voice)) << "the click still sounds";
         run(2, kStep);
         EXPECT_FALSE(Mixer::main().isPlaying(voice));
-        if (destroyed) EXPECT_EQ(Mixer::main().voiceCount(), voices - 1) << "and then its voice is gone";
+        if (destroyed) {
+            EXPECT_EQ(Mixer::main().voiceCount(), voices - 1) << "and then its voice is gone";
+        }
     }
 }
 
