@@ -60,7 +60,8 @@ TEST_F(ScreenFit, NothingIsCutOffAt16By9Or4By3) {
         ASSERT_FALSE(canvases.empty());
         for (ui::Canvas* c : canvases) activateAll(*c->gameObject());
         int checked = 0;
-        for (auto [w, h] : {std::pair{1280, 720}, {1920, 1080}, {1024, 768}}) {
+        for (std::pair<int, int> size : {std::pair{1280, 720}, {1920, 1080}, {1024, 768}}) {
+            const int w = size.first, h = size.second;
             for (ui::Canvas* c : canvases) c->fitTo(w, h);
             ui::forEachInDrawOrder([&](GameObject& o, ui::Canvas& canvas) {
                 auto* element = o.getComponent<ui::RectTransform>();
