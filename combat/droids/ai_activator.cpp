@@ -39,7 +39,9 @@ void AIActivator::onTriggerEnter(Collider& other) {
 }
 
 void AIActivator::onTriggerExit(Collider& other) {
-    if (other.gameObject()->compareTag("Player")) switchOff();
+    // A player form switched off (it changed into another form) has not gone away.
+    const GameObject& player = *other.gameObject();
+    if (player.compareTag("Player") && player.activeInHierarchy()) switchOff();
 }
 
 MB_REGISTER(AIActivator) {

@@ -2,6 +2,8 @@
 
 #include "combat/droids/ai.h"
 #include "combat/droids/droid_destroyer.h"
+#include "combat/droids/form_health.h"
+#include "combat/health/damage_manager.h"
 #include "platform/game.h"
 
 using namespace mb;
@@ -11,11 +13,38 @@ AI* DroidHealth::ai() {
     return ai_;
 }
 
+DamageManager* DroidHealth::hitPoints() const { return getComponent<DamageManager>(); }
+
+void DroidHealth::turnOnAttacker(AI& brain) {
+    // A last blow to a counted droid has already handed it to the kill accounting.
+    if (!dead && gameObject()->activeInHierarchy()) brain.OnSpotted();
+}
+
 void DroidHealth::OnDamage(DamageInfo& info) {
     AI* brain = ai();
     if (!brain || !brain->IsReady()) return;
-    applyDamage(info);
-    if (!dead) brain->OnSpotted();
+    if (DamageManager* hp = hitPoints()) {
+        if (takes(info)) {
+            showBlow(info);
+            hp->ApplyDamage(FormHealth::hitPointsOf(info.amount));
+        }
+    } else {
+        applyDamage(info);
+    }
+    turnOnAttacker(*brain);
+}
+
+void DroidHealth::ApplyDamage(int32_t damage) {
+    if (!hitPoints()) {
+        DamageInfo info{float(damage)};
+        OnDamage(info);
+        return;
+    }
+    AI* brain = ai();
+    if (!brain || !brain->IsReady() || !gameObject()->activeInHierarchy()) return;
+    DamageInfo info{float(damage)};
+    if (takes(info)) showBlow(info);
+    turnOnAttacker(*brain);
 }
 
 void DroidHealth::OnDeath() {
@@ -28,4 +57,7 @@ void DroidHealth::OnDeath() {
         self.setActive(false);
 }
 
-MB_REGISTER(DroidHealth) { c.field("debris", &DroidHealth::debris); }
+MB_REGISTER(DroidHealth) {
+    c.field("debris", &DroidHealth::debris);
+    c.op("ApplyDamage", &DroidHealth::ApplyDamage);
+}

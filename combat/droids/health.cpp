@@ -43,9 +43,21 @@ void Health::onEnable() {
 
 void Health::OnDamage(DamageInfo& info) { applyDamage(info); }
 
+bool Health::takes(const DamageInfo& info) const { return !invincible && !dead && info.amount > 0 && !componentBased; }
+
 void Health::applyDamage(DamageInfo& info) {
-    if (invincible || dead || !(info.amount > 0) || componentBased) return;
+    if (!takes(info)) return;
     health -= info.amount;
+    showBlow(info);
+    if (health <= 0) {
+        health = 0;
+        dead = true;
+        setEnabled(false);
+        OnDeath();
+    }
+}
+
+void Health::showBlow(const DamageInfo& info) {
     lastDamageTime = Time::time();
     if (animator) {
         const Vec3 local = gameObject()->inverseTransformDirection(info.direction);
@@ -56,12 +68,6 @@ void Health::applyDamage(DamageInfo& info) {
     if (materialDamageCoroutine) stopSequence(materialDamageCoroutine);
     materialDamageCoroutine = useMaterial ? startSequence(damageFlash(material, damageUpdateSpeed)) : SequenceHandle{};
     if (regenerateSpeed > 0) setEnabled(true);
-    if (health <= 0) {
-        health = 0;
-        dead = true;
-        setEnabled(false);
-        OnDeath();
-    }
 }
 
 Sequence Health::Regenerate() {

@@ -38,6 +38,11 @@ public:
 protected:
     // Health's own damage, whatever a subclass adds around it.
     void applyDamage(DamageInfo& info);
+    // Whether a blow counts: not invincible, not dead, more than 0, no parts of its own.
+    bool takes(const DamageInfo& info) const;
+    // What a blow that counts shows: the damage animation toward its side, the flash, and
+    // regeneration from 3 s on.
+    void showBlow(const DamageInfo& info);
 };
 
 // The damage flash on `material`'s "_DamageColor": its alpha rises to 1 at `speed` per second,

@@ -49,7 +49,14 @@ void GameObject::refreshActiveInHierarchy(bool parentActive, bool deliver) {
             }
         }
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActiveInHierarchy(activeInHierarchy_, deliver);
+    for (size_t i = 0; i < children_.size(); ++i) {
+        GameObject* child = children_[i].get();
+        child->refreshActiveInHierarchy(activeInHierarchy_, deliver);
+        // A callback moved children in or out of this list (a child that reparents itself when
+        // it comes on): go over the list again, so that none is left out. Those already done
+        // return at once.
+        if (i >= children_.size() || children_[i].get() != child) i = size_t(-1);
+    }
 }
 
 GameObject* GameObject::root() {

@@ -88,6 +88,8 @@ TEST_P(LevelContent, TheStatementsTargetsStandReadyOnTheStreetNearTheStart) {
     const LevelCase& c = GetParam();
     GlobalScripts::CurrLevelIndex = c.index;
     ASSERT_TRUE(Scenes::load("Wix03GamePlay"));
+    // Droids sleep until the player is near: those round the start wake in the first step.
+    Engine::frame(1.0 / 60);
     Engine::frame(1.0 / 60);
     Physics::syncTransforms();
     auto* controller = Zeb888RoboTransformControler::inst.get();

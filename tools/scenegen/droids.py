@@ -163,18 +163,18 @@ def burst(obj, color, count, speed=(3, 8), size=(0.2, 0.5), lifetime=(0.2, 0.5),
     return obj
 
 
-def blast():
+def blast(name="DroidBlast", amount=12):
     """A missile's blast: fire, a flash and the bang, and the damage around it."""
-    m = Obj("DroidBlast")
+    m = Obj(name)
     burst(m, (1.0, 0.6, 0.2, 1), 45, speed=(3, 9), size=(0.5, 1.4), lifetime=(0.3, 0.8), radius=0.4)
     smoke = m.add(Obj("Smoke"))
     burst(smoke, (0.3, 0.28, 0.26, 0.7), 14, speed=(0.5, 2), size=(1, 2), lifetime=(0.8, 1.6), radius=0.6,
           material=None)
     light(m, "point", (1.0, 0.6, 0.3), 4.0, 9)
     audio(m, "explosion", volume=0.8, play_on_awake=True)
-    m.comp("ExplosionDamage", radius=2.5, amount=12)
+    m.comp("ExplosionDamage", radius=2.5, amount=amount)
     _controller(m, False)
-    return Template("DroidBlast", m)
+    return Template(name, m)
 
 
 def bullet_impact():
@@ -215,9 +215,9 @@ def laser_ray():
     return Template("DroidLaserRay", m)
 
 
-def homing_missile():
+def homing_missile(name="DroidMissile", blast_name="DroidBlast"):
     """The turret's missile: it speeds up, homes in on the player and leaves a smoke trail."""
-    m = Obj("DroidMissile")
+    m = Obj(name)
     m.comp("MeshRenderer", mesh="capsule", material=Material("MissileBody"))
     m.scale = (0.22, 0.22, 0.55)
     trail = m.add(Obj("Trail", pos=(0, 0, -0.9)))
@@ -226,9 +226,9 @@ def homing_missile():
     p.get("ParticleSystem").fields.update(duration=0.25, worldSpace=True, endSize=2)
     _controller(trail, True, 0.2)
     m.comp("ProjectileTargetable", speed=16, lifeTime=3.5, radius=0.45, ignoreLayers=1 << SENSOR_LAYER,
-           acceleration=3, seekPrecision=1.3, noise=1.5, explosionPrefab=TemplateRef("DroidBlast"),
+           acceleration=3, seekPrecision=1.3, noise=1.5, explosionPrefab=TemplateRef(blast_name),
            particleEffect=Ref(trail))
-    return Template("DroidMissile", m)
+    return Template(name, m)
 
 
 def muzzle_flash(name, pos=(0, 0, 0), color=(1.0, 0.8, 0.4, 1)):
@@ -241,7 +241,9 @@ def muzzle_flash(name, pos=(0, 0, 0), color=(1.0, 0.8, 0.4, 1)):
 
 
 def effect_templates():
-    return [blast(), bullet_impact(), laser_impact(), laser_ray(), homing_missile()]
+    # The city's droids fight robots of thousands of hit points: their missiles carry more.
+    return [blast(), bullet_impact(), laser_impact(), laser_ray(), homing_missile(),
+            blast("DroidHeavyBlast", 60), homing_missile("DroidHeavyMissile", "DroidHeavyBlast")]
 
 
 # --- the droids ---

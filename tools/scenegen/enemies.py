@@ -5,10 +5,10 @@ loops round the blocks near the level's start point, and most of them shoot back
 Every loop runs on the lane next to its block, so nothing stands in a building; the kerb lanes
 of those roads are kept free of parked cars, so that tanks and walkers pass them.
 """
+import city_droids
 import models
 import traffic
-from city import PAVE_TOP, block_centre
-from look import audio, body, box_collider, capsule_collider, part, sphere_collider
+from look import audio, body, box_collider, capsule_collider, part
 from scene import Clip, Controller, Obj, Ref, TemplateRef
 
 # Blocks next to each start point (index by start point), nearest first.
@@ -19,10 +19,6 @@ NEAR_START = [
     [(3, 0), (4, 0), (3, 1), (4, 1)],
     [(0, 3), (1, 3), (0, 4), (1, 2)],
 ]
-# The parks next to start points 1 and 2, where the droids of levels 6 and 7 stand.
-DROID_PARKS = {6: (1, 4), 7: (4, 1)}
-# Spots on a park's lawn (from its centre) clear of its trees, fountain and benches.
-LAWN_SPOTS = [(0, 14), (14, 0), (0, -14), (-14, 0), (0, 22), (22, 0), (-22, 0), (0, -22)]
 
 
 # --- models ---
@@ -45,19 +41,6 @@ def enemy_car_parts():
         for side, x in (("L", -1.05), ("R", 1.05)):
             parts.append(models.wheel("Wheel" + zname + side, x, 0.45, z, 0.9, 0.4, hub="EnemyRed"))
     return parts
-
-
-def droid_parts():
-    """A walking droid: a pale shell on three legs, one red eye and a gun."""
-    return [
-        part("Core", "sphere", "DroidShell", (0, 1.5, 0), (1.8, 1.6, 1.8)),
-        part("Band", "cylinder", "RobotDark", (0, 1.5, 0), (1.9, 0.2, 1.9)),
-        part("Eye", "sphere", "GlowRed", (0, 1.7, 0.82), (0.5, 0.5, 0.25)),
-        part("LegA", "box", "RobotDark", (0.75, 0.5, 0.45), (0.22, 1.2, 0.22), rot=(0, 0, -25)),
-        part("LegB", "box", "RobotDark", (-0.75, 0.5, 0.45), (0.22, 1.2, 0.22), rot=(0, 0, 25)),
-        part("LegC", "box", "RobotDark", (0, 0.5, -0.85), (0.22, 1.2, 0.22), rot=(25, 0, 0)),
-        part("Gun", "cylinder", "RobotSteel", (0.6, 1.6, 0.8), (0.2, 0.9, 0.2), rot=(90, 0, 0)),
-    ]
 
 
 def tank_hull_parts():
@@ -121,21 +104,6 @@ def enemy_car(name, path, start_point, speed=10):
     box_collider(o, size=(2.4, 2.0, 5.2), center=(0, 1.0, 0.1))
     o.comp("DamageManager", HitSound=[Clip("melee_hit")])
     traffic.follower(o, path, speed, start_point)
-    return o
-
-
-def droid_target(name, pos, yaw):
-    """Levels 6 and 7: a droid ("tank") standing guard, a counted target with its hit points.
-
-    The droids' own code may give it its brain: keep the tag, the DamageManager on this object,
-    and the position."""
-    o = Obj(name, pos=pos, rot=(0, yaw, 0), tag="tank")
-    m = Obj("Model")
-    for p in droid_parts():
-        m.add(p)
-    o.add(m)
-    sphere_collider(o, radius=1.2, center=(0, 1.4, 0))
-    o.comp("DamageManager", HitSound=[Clip("melee_hit")])
     return o
 
 
@@ -225,22 +193,12 @@ def level5(lv, g):
     _spread(g, paths, 6, lambda n, p, s: enemy_car("EnemyCar%d" % (n + 1), p, s))
 
 
-def droids_in_park(g, level, count, first=1):
-    bi, bj = DROID_PARKS[level]
-    cx, cz = block_centre(bi), block_centre(bj)
-    for n in range(count):
-        dx, dz = LAWN_SPOTS[n]
-        # Each faces the park's centre, its gun toward whoever comes.
-        yaw = {(0, 1): 180, (1, 0): -90, (0, -1): 0, (-1, 0): 90}[((dx > 0) - (dx < 0), (dz > 0) - (dz < 0))]
-        g.add(droid_target("Droid%d" % (n + first), (cx + dx, PAVE_TOP + 0.08, cz + dz), yaw))
-
-
 def level6(lv, g):
-    droids_in_park(g, 6, 7)
+    city_droids.counted_droids(lv, 6)
 
 
 def level7(lv, g):
-    droids_in_park(g, 7, 5)
+    city_droids.counted_droids(lv, 7)
     paths = _loops(g, 2, 2)
     _spread(g, paths, 4, lambda n, p, s: enemy_car("EnemyCar%d" % (n + 1), p, s))
 

@@ -7,6 +7,7 @@ import os
 
 import arms
 import city as citymod
+import city_droids
 import decor
 import enemies
 import forms as formsmod
@@ -246,6 +247,7 @@ class Level:
         # What each level is about: its targets, enemies and tutorial.
         targetsmod.build(self, START_POINTS)
         enemies.build(self)
+        city_droids.dress(self)
         for k in range(6):
             g = Obj("Targets%d" % k, active=False)
             if k < 5:

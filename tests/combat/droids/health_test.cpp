@@ -1,8 +1,14 @@
 // Droid health on code-built droids: which blows count, what a blow to a part sends up, and
 // the debris that takes a dead droid's place.
+#include <cmath>
+
 #include "combat/droids/component_health.h"
 #include "combat/droids/droid_destroyer.h"
 #include "combat/droids/droid_health.h"
+#include "combat/droids/form_health.h"
+#include "combat/health/damage_manager.h"
+#include "combat/health/explosion_damage.h"
+#include "platform/core/log.h"
 #include "combat/droids/free_movement_motor.h"
 #include "combat/droids/hover_attack_move_controller.h"
 #include "combat/droids/patrol_route.h"
@@ -73,6 +79,97 @@ TEST_F(Healths, ADroidTakesBlowsOnlyWhenReadyAndTurnsOnItsAttacker) {
     health->OnDamage(blow);
     EXPECT_EQ(health->health, 70);
     EXPECT_TRUE(brain->IsAttacking());
+}
+
+// A player form as droid weapons see it: each record's amount, rounded and at least 1, comes off
+// the form's hit points once, and a blast (which leaves hit points to a health) hurts it too.
+TEST_F(Healths, AFormTakesEachRecordFromItsHitPointsOnce) {
+    GameObject* form = make("robot", {0, 0, 0});
+    form->tag = "Player";
+    box(form, {2, 4, 2});
+    auto* hp = form->addComponent<DamageManager>();
+    auto* health = form->addComponent<FormHealth>();
+    steps(1);
+    ASSERT_EQ(hp->HP, 3000);
+    struct Case {
+        float amount;
+        int lost;
+    } cases[] = {{0, 0}, {-5, 0}, {std::nanf(""), 0}, {0.3f, 1}, {1.4f, 1}, {2.5f, 3}, {12, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        const int before = hp->HP;
+        DamageInfo blow(DamageType::Bullet, c.amount);
+        health->OnDamage(blow);
+        EXPECT_EQ(before - hp->HP, c.lost);
+    }
+    EXPECT_FALSE(health->Dead());
+
+    GameObject* blast = make("Blast", {2, 0, 0});
+    blast->setActive(false);
+    auto* damage = blast->addComponent<ExplosionDamage>();
+    damage->radius = 4;
+    damage->amount = 60;
+    const int before = hp->HP;
+    blast->setActive(true);
+    EXPECT_EQ(before - hp->HP, 60);
+
+    hp->HP = 0;
+    EXPECT_TRUE(health->Dead()) << "droids stop fighting a form whose hit points are gone";
+}
+
+// A droid that is a level's counted target: a ready one's blows come off its hit points (and it
+// turns on its attacker); the level's weapons, which hit the hit points by message, are taken
+// once; the last blow goes to the kill accounting, not to the droid's own debris. A droid
+// without hit points (a guard) takes the level's weapons as blows.
+TEST_F(Healths, ACountedDroidsBlowsComeOffItsHitPointsAndItsDeathIsTheKillAccountings) {
+    droid<FreeMovementMotor>({0, 10, 0});
+    root->tag = "tank";
+    auto* attack = brain->gameObject()->addComponent<HoverAttackMoveController>();
+    auto* home = brain->gameObject()->addComponent<ReturnMoveController>();
+    brain->behaviourOnSpotted = attack;
+    brain->behaviourOnLostTrack = home;
+    auto* hp = root->addComponent<DamageManager>();
+    auto* health = root->addComponent<DroidHealth>();
+    GameObject* debris = make("Wreck", {0, 0, 0});
+    debris->setActive(false);
+    health->debris = debris;
+    steps(1);
+    ASSERT_EQ(hp->HP, 100);
+
+    DamageInfo blow(DamageType::Bullet, 30.4f, {1, 0, 0});
+    health->OnDamage(blow);
+    EXPECT_EQ(hp->HP, 100) << "asleep: ignored";
+
+    makeReady();
+    health->OnDamage(blow);
+    EXPECT_EQ(hp->HP, 70);
+    EXPECT_EQ(health->health, 100) << "the hit points decide, not the droid's own health";
+    EXPECT_TRUE(brain->IsAttacking());
+    EXPECT_TRUE(root->getComponent<Animator>()->param("damage").value.asBool());
+
+    attack->setEnabled(false);
+    root->sendMessage("ApplyDamage", Value(20));
+    EXPECT_EQ(hp->HP, 50) << "taken once, by the hit points";
+    EXPECT_TRUE(brain->IsAttacking()) << "a rocket wakes it as a droid's blow does";
+
+    Log::clearRecorded();
+    DamageInfo last(DamageType::Explosion, 50);
+    health->OnDamage(last);
+    EXPECT_LE(hp->HP, 0);
+    const auto& lines = Log::recorded();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("'Droid' died") != std::string::npos;
+    })) << "handed to the kill accounting";
+    EXPECT_EQ(World::find("Wreck(Clone)"), nullptr) << "no debris of its own";
+
+    // A guard: no hit points of the level's; their weapons' hits are its blows.
+    World::reset();
+    droid<FreeMovementMotor>({0, 10, 0});
+    auto* guard = root->addComponent<DroidHealth>();
+    steps(1);
+    makeReady();
+    root->sendMessage("ApplyDamage", Value(25));
+    EXPECT_EQ(guard->health, 75);
 }
 
 // A droid with parts that have their own health takes no direct damage; a part's blows

@@ -191,6 +191,41 @@ TEST_F(Lifecycle, ReparentingFollowsTheActivityOfTheNewParent) {
     EXPECT_EQ(journal(), (Lines{"m.disable", "m.enable"}));
 }
 
+// A child that moves itself when it comes on (a sleeping droid hangs itself under its
+// activator) must not make the parent's switch-on pass over its siblings.
+struct MovesAside : Component {
+    MB_CLASS(MovesAside, Component)
+public:
+    GameObject* to = nullptr;
+    void onEnable() override {
+        if (to && gameObject()->parent() != to) gameObject()->setParent(to);
+    }
+};
+MB_REGISTER(MovesAside) {}
+
+TEST_F(Lifecycle, SwitchingOnReachesEveryChildWhenOneMovesItselfAside) {
+    GameObject* group = World::create("group");
+    group->setActive(false);
+    GameObject* shelf = World::create("shelf");
+    shelf->setParent(group);
+    std::vector<GameObject*> kids;
+    for (const char* id : {"a", "b", "c"}) {
+        World::adopt(probed(id, id), group);
+        kids.push_back(World::findByPath(std::string("group/") + id));
+        ASSERT_NE(kids.back(), nullptr);
+    }
+    kids[0]->addComponent<MovesAside>()->to = shelf;  // the first moves out, the next slide up
+    kids[1]->addComponent<MovesAside>()->to = shelf;
+    journal().clear();
+    group->setActive(true);
+    for (GameObject* k : kids) {
+        SCOPED_TRACE(k->name);
+        EXPECT_TRUE(k->activeInHierarchy());
+        EXPECT_EQ(journalCount(k->name + ".enable"), 1);
+    }
+    EXPECT_EQ(kids[0]->parent(), shelf);
+}
+
 TEST_F(Lifecycle, AnObjectSwitchedOffDuringUpdateGetsNoMoreCallsThatFrame) {
     GameObject* first = World::create("first");
     auto* hook = first->addComponent<LifeHook>();
