@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -15,6 +17,8 @@
 #include "platform/app/engine.h"
 #include "platform/app/window_loop.h"
 #include "platform/audio/mixer.h"
+#include "autoplay/autoplayer.h"
+#include "platform/autoplay/play_session.h"
 #include "platform/console/script_runner.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
@@ -43,6 +47,9 @@ struct Options {
     double volume = 1;
     bool help = false;
     bool version = false;
+    std::string record;     // writes the session's input here
+    std::string replay;     // plays this recording back instead of taking input
+    bool autoplay = false;  // the bot plays
     std::string crashTest;  // hidden: crash on purpose, to see the crash report
     // Given on the command line, so the remembered settings do not override them.
     bool windowGiven = false, fullscreenGiven = false, volumeGiven = false;
@@ -56,6 +63,7 @@ void usage() {
         "usage: morphbot [--headless] [--script FILE|-] [--data-dir DIR] [--content DIR]\n"
         "                [--dt SECONDS] [--seed N] [--frames N] [--level N] [--scene NAME]\n"
         "                [--window WxH] [--fullscreen] [--volume V] [--verbose] [--version]\n"
+        "                [--record FILE] [--replay FILE] [--autoplay]\n"
         "  --headless       run without a window or audio device\n"
         "  --script FILE    run a playtest script (- reads standard input); with a window\n"
         "                   every frame is drawn and `screenshot FILE` writes it\n"
@@ -70,6 +78,14 @@ void usage() {
         "  --level N        open level N (1 to 20, as the level shows it) directly\n"
         "  --scene NAME     open that scene of the build list (content/build.json) directly\n"
         "                   (a script opens its scenes with load)\n"
+        "  --record FILE    write the session's input, frame by frame, into FILE, with the\n"
+        "                   state's checksum every 600 frames and at the end\n"
+        "  --replay FILE    play a recording back headless and check that it reaches the same\n"
+        "                   state; it runs in DATA/replay (or --data-dir), whose settings store\n"
+        "                   it sets to the recording's\n"
+        "  --autoplay       the bot plays the level of --level (default 1) through the\n"
+        "                   on-screen controls, says how it went and ends after the\n"
+        "                   success dialog's Next (exit 1 when it lost)\n"
         "  --verbose        let the sound libraries print their own messages\n"
         "  --version        print the version and exit\n"
         "\n"
@@ -185,6 +201,12 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             o.volumeGiven = true;
             if (!number("a volume from 0 to 1", o.volume)) return false;
             if (o.volume < 0 || o.volume > 1) return error = "--volume takes a number from 0 to 1", false;
+        } else if (a == "--record" || a == "--replay") {
+            const char* v = value("a file");
+            if (!v) return false;
+            (a == "--record" ? o.record : o.replay) = v;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {
@@ -252,6 +274,45 @@ int main(int argc, char** argv) {
         std::printf("morphbot %s\n", MORPHBOT_VERSION);
         return 0;
     }
+    // A replay starts as its recording did: seed, level or scene, settings store.
+    std::optional<mb::Journal> journal;
+    if (!o.replay.empty()) {
+        if (!o.record.empty() || !o.script.empty()) {
+            std::fprintf(stderr, "morphbot: --replay goes with neither --record nor --script\n");
+            return 2;
+        }
+        journal = mb::Journal::read(o.replay, error);
+        if (!journal) {
+            std::fprintf(stderr, "morphbot: replay: %s\n", error.c_str());
+            return 2;
+        }
+        if (std::string why = mb::PlaySession::versionProblem(*journal, o.replay); !why.empty()) {
+            std::fprintf(stderr, "morphbot: %s\n", why.c_str());
+            return 2;
+        }
+        o.engine.headless = true;
+        o.engine.seed = journal->start.seed;
+        const std::string& start = journal->start.start;
+        if (start.rfind("scene ", 0) == 0)
+            o.scene = start.substr(6);
+        else if (start.rfind("level ", 0) == 0 && !readInteger(start.c_str() + 6, 1, kLevels, o.level, error)) {
+            std::fprintf(stderr, "morphbot: replay: %s: start %s: %s\n", o.replay.c_str(), start.c_str(),
+                         error.c_str());
+            return 2;
+        } else if (o.level > 0) {
+            --o.level;
+        }
+        if (o.engine.data.empty()) o.engine.data = mb::Paths::defaultData() / "replay";
+    }
+    if (o.autoplay && (!o.script.empty() || !o.replay.empty() || !o.scene.empty())) {
+        std::fprintf(stderr, "morphbot: --autoplay goes with neither --script, --replay nor --scene\n");
+        return 2;
+    }
+    if (o.autoplay && o.level < 0) o.level = 0;
+    if (!o.record.empty() && !o.script.empty()) {
+        std::fprintf(stderr, "morphbot: --record does not go with --script (a script's input is the script)\n");
+        return 2;
+    }
     // Remembered for windowed runs; scripted ones read them but leave them as they were.
     mb::UserSettings user;
     std::string userError;
@@ -298,6 +359,23 @@ int main(int argc, char** argv) {
         return status;
     }
 
+    if (journal) mb::PlaySession::restorePrefs(*journal);
+    if (!o.record.empty()) {
+        std::string start = !o.scene.empty() ? "scene " + o.scene
+                            : o.level >= 0   ? "level " + std::to_string(o.level + 1)
+                                             : std::string("boot");
+        int w = 1280, h = 720, dw = 1280, dh = 720;
+        if (!o.engine.headless) {
+            w = window.window().width(), h = window.window().height();
+            dw = window.window().drawableWidth(), dh = window.window().drawableHeight();
+        }
+        if (!mb::PlaySession::record(o.record, mb::PlaySession::startOfNow(o.engine.seed, start, w, h, dw, dh),
+                                     error)) {
+            std::fprintf(stderr, "morphbot: --record: %s\n", error.c_str());
+            mb::Engine::shutdown();
+            return 2;
+        }
+    }
     // The game boots at build position 0, the start-up scene; --scene opens the scene named,
     // --level the level scene on that level.
     bool loaded = !o.scene.empty() ? mb::Scenes::load(o.scene)
@@ -307,20 +385,53 @@ int main(int argc, char** argv) {
         mb::Engine::shutdown();
         return 2;
     }
-    if (o.engine.headless) {
+    int status = 0;
+    // The bot plays on the screen the game is shown on (headless: the size a replay uses too).
+    std::unique_ptr<mb::Autoplayer> bot;
+    if (o.autoplay) {
+        if (o.engine.headless)
+            bot = std::make_unique<mb::Autoplayer>(1280, 720, 1280, 720);
+        else
+            bot = std::make_unique<mb::Autoplayer>(window.window().width(), window.window().height(),
+                                                   window.window().drawableWidth(), window.window().drawableHeight());
+        bot->setLevelsToPlay(1);
+        if (!o.engine.headless)
+            window.setBeforeStep([&] {
+                bot->beforeFrame();
+                if (bot->done()) mb::Application::quit();
+            });
+    }
+    if (journal) {
+        status = mb::PlaySession::replay(*journal);
+    } else if (o.engine.headless) {
+        mb::HeadlessPlay play;
         for (long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
-            mb::Engine::frame(o.dt);
+            if (bot) {
+                if (bot->done()) break;
+                bot->beforeFrame();
+            }
+            play.step(o.dt);
             if (mb::Application::quitRequested()) break;
             // The start-up scene could not move on (a bad main menu): nothing else would show.
             if (mb::Scenes::failedLoads() > 0 && mb::Scenes::activeIndex() <= 0) {
-                mb::Engine::shutdown();
-                return 2;
+                status = 2;
+                break;
             }
         }
     } else {
         window.run(o.frames);
         remember(window, user, userFile);
     }
+    if (bot) {
+        bool allWon = !bot->results().empty();
+        for (const mb::LevelResult& r : bot->results()) allWon = allWon && r.won;
+        if (bot->results().empty()) std::printf("autoplay: no level finished\n");
+        if (!allWon && status == 0) status = 1;
+    }
+    if (!mb::PlaySession::finishRecording(error)) {
+        std::fprintf(stderr, "morphbot: --record: %s\n", error.c_str());
+        status = 2;
+    }
     mb::Engine::shutdown();
-    return 0;
+    return status;
 }

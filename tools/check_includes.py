@@ -5,7 +5,8 @@
 
 - Game code (gameplay/, frontend/, combat/, control/) reaches the engine through
   platform/game.h alone: any other platform/ header included there is an error.
-- The engine never includes game code.
+- The engine never includes game code, and neither does the bot (autoplay/), which plays
+  through the player's inputs alone.
 
 Prints one line per fault (file:line: what is wrong) and exits 1 when there is any.
 """
@@ -41,10 +42,11 @@ def faults(root):
             for number, target in includes(root, rel):
                 if target.startswith("platform/") and target != DOOR:
                     yield "%s:%d: game code includes %s; include %s instead" % (rel, number, target, DOOR)
-    for rel in sources(root, "platform"):
-        for number, target in includes(root, rel):
-            if target.split("/")[0] in GAME_DIRS:
-                yield "%s:%d: the engine includes game code (%s)" % (rel, number, target)
+    for folder, who in (("platform", "the engine"), ("autoplay", "the bot")):
+        for rel in sources(root, folder):
+            for number, target in includes(root, rel):
+                if target.split("/")[0] in GAME_DIRS:
+                    yield "%s:%d: %s includes game code (%s)" % (rel, number, who, target)
 
 
 def main():

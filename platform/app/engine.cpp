@@ -40,6 +40,7 @@ bool Engine::start(const EngineOptions& options, std::string& error) {
 void Engine::frame(double unscaledDt) {
     // Key edges first, so every component of the frame sees the same presses.
     Keys::beginFrame();
+    if (frameTap_) frameTap_(unscaledDt);
     Scenes::beginFrame();
     World::runFrame(unscaledDt);
     // After the game's updates, so a dialog opened this frame already has its first button focused.

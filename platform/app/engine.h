@@ -3,6 +3,7 @@
 // go through here, so a game frame is the same everywhere.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/math/vec.h"
@@ -23,6 +24,9 @@ struct Engine {
     // One frame of `unscaledDt` seconds: input, physics steps, updates, sequences, late updates,
     // destruction, then any scene change asked for during the frame.
     static void frame(double unscaledDt);
+    // Called in every frame once the input's snapshot is made, before anything of the game runs
+    // (recordings take each frame's input and step here; the state is still the last frame's).
+    static void setFrameTap(std::function<void(double unscaledDt)> tap) { frameTap_ = std::move(tap); }
     static void shutdown();
     // Where sound is heard from (the main camera), for positional sound.
     static void setListener(Vec3 position, Quat rotation);
@@ -30,6 +34,7 @@ struct Engine {
 private:
     static inline Vec3 listenerPosition_;
     static inline Quat listenerRotation_;
+    static inline std::function<void(double)> frameTap_;
 };
 
 }  // namespace mb

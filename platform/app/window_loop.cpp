@@ -101,6 +101,7 @@ struct GameWindow::Impl {
     bool presentedOnce = false;
     bool quitAsked = false;  // the window's close button, in the last step's input
     std::string sceneName;  // the scene of the last step: its change lets go of held input
+    std::function<void()> beforeStep;
     FrameStats stats;
     std::deque<Clock::time_point> presents;
     Clock::time_point lastPresent = Clock::now();
@@ -190,6 +191,7 @@ void GameWindow::Impl::broadcastFocus(bool focused) {
 }
 
 void GameWindow::Impl::stepOnce(double dt) {
+    if (beforeStep) beforeStep();
     Input& input = Input::main();
     input.poll();
     // An open console reads this frame's keys before the game's frame begins, and the game then
@@ -263,6 +265,8 @@ void GameWindow::Impl::runNestedFrame(double dt) {
 }
 
 void GameWindow::step(double dt) { impl_->stepOnce(dt); }
+
+void GameWindow::setBeforeStep(std::function<void()> hook) { impl_->beforeStep = std::move(hook); }
 
 void GameWindow::draw() {
     Impl& w = *impl_;

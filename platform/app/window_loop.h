@@ -20,6 +20,7 @@
 // - F3 shows frames per second, frame time and draw calls; F12 writes a screenshot into the
 //   data folder (morphbot-YYYYMMDD-HHMMSS.png); F11 and Alt+Return switch fullscreen on and off.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,9 @@ public:
     // script's own input only: the window's pointers, focus and console stay out, so a run
     // matches the same script headless. Gives the script's exit status.
     int runScript(const std::string& file, double dt);
+
+    // Called before every step's input is read (the bot queues its touches here).
+    void setBeforeStep(std::function<void()> hook);
 
     // One step by hand (tests, benchmarks): input, Engine::frame(dt), the window's handling.
     void step(double dt);

@@ -296,6 +296,16 @@ void Input::poll() {
 void Input::nextFrame() {
     InputState& s = state_;
     ++s.frame;
+    if (source_) {
+        int64_t frame = s.frame;
+        source_(s);
+        s.frame = frame;
+        queue_.clear();
+        pendingText_.clear();
+        pendingWheel_ = 0;
+        pendingQuit_ = pendingFocusLost_ = pendingFocusGained_ = pendingResize_ = false;
+        return;
+    }
     for (uint8_t& bits : s.keyBits) bits &= kHeld;
     std::erase_if(s.pointers, [](const Pointer& p) { return p.up; });
     for (Pointer& p : s.pointers) p.down = false;

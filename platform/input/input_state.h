@@ -8,6 +8,7 @@
 // and "up" in the following one, for real keys and injected ones alike.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -94,6 +95,12 @@ public:
     // The game's one input, advanced by the engine at the start of every frame.
     static Input& main();
 
+    // Replays: while a source is set, nextFrame() takes each snapshot from it (its frame count
+    // aside) and drops whatever was queued, so a replay runs on the recorded input alone.
+    using Source = std::function<void(InputState& next)>;
+    void setSource(Source source) { source_ = std::move(source); }
+    bool replaying() const { return bool(source_); }
+
 private:
     enum class Kind : uint8_t { Key, PointerDown, PointerUp, PointerMove };
     struct Event {
@@ -115,6 +122,7 @@ private:
     Vec2 leftStick_, rightStick_;
     std::map<int64_t, int> fingers_;  // SDL finger id -> our touch pointer id
     std::vector<void*> pads_;
+    Source source_;
     bool started_ = false, padsStarted_ = false;
 };
 

@@ -1,0 +1,450 @@
+#include "autoplay/autoplayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/input/input_state.h"
+#include "platform/kits/joystick.h"
+#include "platform/nav/navigation.h"
+#include "platform/physics/physics.h"
+#include "platform/render/canvas_fit.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/time/clock.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/pointer_input.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace mb {
+
+namespace {
+
+// What the HUD and the dialogs of the level scene are called.
+constexpr const char* kLevelScene = "Wix03GamePlay";
+constexpr const char* kSuccess = "/Dialogs/SuccessDialog";
+constexpr const char* kNext = "/Dialogs/SuccessDialog/Window/NextButton";
+constexpr const char* kBriefing = "/Dialogs/BriefingDialog";
+constexpr const char* kStart = "/Dialogs/BriefingDialog/Window/StartButton";
+constexpr const char* kSkip = "/HUD/SkipButton";
+constexpr const char* kStick = "/HUD/GameControls/playerjoystick";
+constexpr const char* kFire = "/HUD/GameControls/FireButton";
+constexpr const char* kTime = "/HUD/TimerBackground/TimeText";
+constexpr const char* kLevelText = "/HUD/GoalPanel/LevelText";
+constexpr const char* kHealth = "/CombatHUD/HealthBar/Fill";
+struct Loss {
+    const char* dialog;
+    const char* how;
+};
+constexpr Loss kLosses[] = {{"/Dialogs/FailedDialog", "destroyed"},
+                            {"/Dialogs/TimesUpDialog", "time is up"},
+                            {"/Dialogs/GameOverDialog", "game over"}};
+// What the minimap marks as targets.
+constexpr const char* kTargetTags[] = {"Enemy", "tank", "tank1", "tank2", "tank3"};
+
+constexpr int kTapSpacing = 30;     // frames between taps on the dialogs (half a second)
+constexpr int kShotSpacing = 20;    // frames between two taps of the fire button
+constexpr float kFiringRange = 70;  // metres
+
+bool active(GameObject* o) { return o && o->activeInHierarchy(); }
+
+std::string textAt(const char* path) {
+    GameObject* o = World::findByPath(path);
+    auto* t = o ? o->getComponent<ui::Text>() : nullptr;
+    return t ? t->text : std::string();
+}
+
+// "3:05" as seconds; -1 when it is no such time.
+double clockSeconds(const std::string& shown) {
+    int minutes = 0, seconds = 0;
+    if (std::sscanf(shown.c_str(), "%d:%d", &minutes, &seconds) != 2) return -1;
+    return minutes * 60.0 + seconds;
+}
+
+Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+// Degrees to turn from `facing` to `towards` about the vertical, positive to the right.
+float bearing(Vec3 facing, Vec3 towards) {
+    facing = flat(facing), towards = flat(towards);
+    float cross = facing.z * towards.x - facing.x * towards.z;
+    float dot = facing.x * towards.x + facing.z * towards.z;
+    return std::atan2(cross, dot) * 57.29578f;
+}
+
+bool isTarget(const GameObject& o) {
+    for (const char* t : kTargetTags)
+        if (o.tag == t) return true;
+    return false;
+}
+
+bool partOf(GameObject* part, GameObject* whole) {
+    for (GameObject* o = part; o; o = o->parent())
+        if (o == whole) return true;
+    return false;
+}
+
+// The health bar's fill, as a percentage ("100").
+std::string healthShown() {
+    GameObject* o = World::findByPath(kHealth);
+    auto* bar = o ? o->getComponent<ui::Image>() : nullptr;
+    if (!bar) return {};
+    char b[16];
+    std::snprintf(b, sizeof b, "%.0f%%", bar->fillAmount() * 100);
+    return b;
+}
+
+}  // namespace
+
+Autoplayer::Autoplayer(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight)
+    : trace_(std::getenv("MB_AUTOPLAY_TRACE") != nullptr),
+      windowWidth_(windowWidth),
+      windowHeight_(windowHeight),
+      drawableWidth_(drawableWidth),
+      drawableHeight_(drawableHeight) {}
+
+std::string Autoplayer::describe(const LevelResult& r) {
+    char b[256];
+    std::snprintf(b, sizeof b, "autoplay: %s %s in %.1f s of %.0f s, %d shots, hit points %s, %lld frames",
+                  r.level.c_str(), r.won ? "won" : ("lost (" + r.how + ")").c_str(), r.seconds, r.countdown, r.shots,
+                  r.hitPoints.empty() ? "?" : r.hitPoints.c_str(), static_cast<long long>(r.frames));
+    return b;
+}
+
+Vec2 Autoplayer::toWindow(Vec2 canvasPoint) const {
+    // Every canvas shares the reference layout, fitted to the drawable alike.
+    Vec2 pixel = CanvasFit::fit(drawableWidth_, drawableHeight_).toPixels(canvasPoint);
+    return {pixel.x * float(windowWidth_) / float(drawableWidth_),
+            pixel.y * float(windowHeight_) / float(drawableHeight_)};
+}
+
+void Autoplayer::tap(Vec2 canvasPoint) {
+    // Pointers 1 to 4; 0 is the thumb on the stick.
+    int id = 1 + nextTapPointer_;
+    nextTapPointer_ = (nextTapPointer_ + 1) % 4;
+    Vec2 at = toWindow(canvasPoint);
+    // Down and up queued together: down this frame, up (the click) the next.
+    Input::main().setPointer(id, at, true);
+    Input::main().setPointer(id, at, false);
+}
+
+// A tap on the button at `path` when a player could: shown, enabled, and what a touch at its
+// centre reaches (no dialog over it). True when the button is there to press (pressed now or
+// after the spacing of taps).
+bool Autoplayer::pressButtonAt(const std::string& path) {
+    GameObject* o = World::findByPath(path);
+    if (!active(o)) return false;
+    auto* button = o->getComponent<ui::Button>();
+    auto* element = o->getComponent<ui::RectTransform>();
+    if (!button || !element || !button->canPress()) return false;
+    Vec2 centre = element->rect().centre();
+    if (ui::PointerInput::hit(centre) != button) return false;
+    if (frame_ < nextTapFrame_) return true;
+    tap(centre);
+    nextTapFrame_ = frame_ + kTapSpacing;
+    return true;
+}
+
+void Autoplayer::holdStick(GameObject* stick, Vec2 value) {
+    auto* element = stick->getComponent<ui::RectTransform>();
+    auto* joystick = stick->getComponent<Joystick>();
+    if (!element || !joystick) return;
+    // A stick that was hidden lost the thumb: lift it and put it down again.
+    if (stickHeld_ && !joystick->isTouched()) releaseStick();
+    float length = value.magnitude();
+    if (length > 1) value = value / length;
+    Vec2 at = toWindow(element->rect().centre() + value * (joystick->radius * 0.98f));
+    if (!stickHeld_)
+        Input::main().setPointer(0, at, true);
+    else
+        Input::main().movePointer(0, at);
+    stickHeld_ = true;
+    stickAt_ = at;
+}
+
+void Autoplayer::releaseStick() {
+    if (!stickHeld_) return;
+    Input::main().setPointer(0, stickAt_, false);
+    stickHeld_ = false;
+}
+
+void Autoplayer::finishLevel(bool won, const std::string& how) {
+    releaseStick();
+    releasePedals();
+    current_.won = won;
+    current_.how = how;
+    current_.seconds = Time::timeAsDouble() - startTime_;
+    current_.frames = frame_ - startFrame_;
+    current_.hitPoints = healthShown();
+    if (current_.level.empty()) current_.level = textAt(kLevelText);
+    results_.push_back(current_);
+    std::printf("%s\n", describe(current_).c_str());
+    std::fflush(stdout);
+    phase_ = Phase::Outcome;
+    if (levelsToPlay_ >= 0 && int(results_.size()) >= levelsToPlay_ && !won) done_ = true;
+}
+
+void Autoplayer::beforeFrame() {
+    ++frame_;
+    if (done_) return;
+    if (Scenes::activeName() != kLevelScene) {
+        releaseStick();
+        releasePedals();
+        // Past the level: the run of levels asked for is over once Next has taken it away.
+        if (phase_ == Phase::Outcome && levelsToPlay_ >= 0 && int(results_.size()) >= levelsToPlay_) done_ = true;
+        phase_ = Phase::Menus;
+        return;
+    }
+    if (active(World::findByPath(kSuccess))) {
+        if (phase_ == Phase::Playing) finishLevel(true, "won");
+        // A moment to see the dialog, then Next.
+        if (frame_ > current_.frames + startFrame_ + 60) pressButtonAt(kNext);
+        return;
+    }
+    for (const Loss& loss : kLosses) {
+        if (!active(World::findByPath(loss.dialog))) continue;
+        if (phase_ == Phase::Playing) finishLevel(false, loss.how);
+        // Playing on (a demo): try the level again.
+        if (!done_) pressButtonAt(std::string(loss.dialog) + "/Window/RestartButton");
+        return;
+    }
+    if (pressButtonAt(kStart)) {
+        if (phase_ != Phase::Playing) {
+            phase_ = Phase::Playing;
+            current_ = LevelResult{};
+            current_.level = textAt(kLevelText);
+            startTime_ = Time::timeAsDouble();
+            startFrame_ = frame_;
+            routeTarget_.clear();
+        }
+        return;
+    }
+    if (pressButtonAt(kSkip)) return;
+    if (active(World::findByPath(kBriefing))) return;
+    if (phase_ == Phase::Playing) play();
+}
+
+GameObject* Autoplayer::chooseTarget(GameObject* me) {
+    GameObject* best = nullptr;
+    float bestDistance = INFINITY;
+    Vec3 at = me->position();
+    World::forEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy() || !isTarget(o)) return;
+        float d = (flat(o.position()) - flat(at)).magnitude();
+        // The one it is after stays chosen unless another is much nearer.
+        if (o.name == routeTarget_) d *= 0.7f;
+        if (d < bestDistance) bestDistance = d, best = &o;
+    });
+    return best;
+}
+
+// Where a shot fired now would go: straight out of the form's rocket nozzle (rockets fly
+// straight), to the first thing it meets that is not the form itself.
+Autoplayer::Shot Autoplayer::aim(GameObject* me) const {
+    Shot shot;
+    GameObject* nozzle = me->find("rocketnozzle");
+    if (!nozzle) return shot;
+    Vec3 from = nozzle->position(), direction = nozzle->forward();
+    for (const RaycastHit& hit : Physics::raycastAll(from, direction, kFiringRange * 1.5f)) {
+        GameObject* what = hit.transform() ? hit.transform() : hit.gameObject();
+        if (what && partOf(what, me)) continue;
+        shot.hits = true;
+        shot.point = hit.point;
+        shot.object = what;
+        break;
+    }
+    if (!shot.hits) shot.point = from + direction * (kFiringRange * 1.5f);
+    shot.reach = (flat(shot.point) - flat(me->position())).magnitude();
+    return shot;
+}
+
+bool Autoplayer::inSights(const Shot& shot, GameObject* target) const {
+    if (!shot.hits) return false;
+    if (shot.object && partOf(shot.object, target)) return true;
+    // A rocket's blast reaches a few metres round where it bursts.
+    return (shot.point - (target->position() + Vec3{0, 0.7f, 0})).magnitude() < 2.5f;
+}
+
+void Autoplayer::planRoute(Vec3 from, Vec3 to) {
+    route_.clear();
+    routeNext_ = 0;
+    if (Navigation::ensureBaked()) {
+        NavPath path = Navigation::calculatePath(from, to);
+        if (path.status != NavPathStatus::Invalid && path.corners.size() >= 2)
+            route_.assign(path.corners.begin() + 1, path.corners.end());
+    }
+    if (route_.empty()) route_.push_back(to);
+    routeGoal_ = to;
+    routeFrame_ = frame_;
+}
+
+void Autoplayer::setPedal(int pedal, const std::string& path, bool on) {
+    Pedal& p = pedals_[pedal];
+    const int pointer = 5 + pedal;
+    if (p.held && (!on || p.path != path)) {
+        Input::main().setPointer(pointer, p.at, false);
+        p.held = false;
+    }
+    if (!on || p.held) return;
+    GameObject* o = World::findByPath(path);
+    auto* button = active(o) ? o->getComponent<ui::Button>() : nullptr;
+    auto* element = button ? o->getComponent<ui::RectTransform>() : nullptr;
+    if (!element || !button->canPress() || ui::PointerInput::hit(element->rect().centre()) != button) return;
+    p.at = toWindow(element->rect().centre());
+    p.path = path;
+    p.held = true;
+    Input::main().setPointer(pointer, p.at, true);
+}
+
+void Autoplayer::releasePedals() {
+    for (int i = 0; i < 4; ++i) setPedal(i, pedals_[i].path, false);
+}
+
+void Autoplayer::fireWhenInSights(const Shot& shot, GameObject* target) {
+    if (!inSights(shot, target) || frame_ - lastShotFrame_ < kShotSpacing) return;
+    GameObject* fire = World::findByPath(kFire);
+    auto* element = fire ? fire->getComponent<ui::RectTransform>() : nullptr;
+    auto* button = fire ? fire->getComponent<ui::Button>() : nullptr;
+    if (active(fire) && element && button && button->canPress() &&
+        ui::PointerInput::hit(element->rect().centre()) == button) {
+        tap(element->rect().centre());
+        lastShotFrame_ = frame_;
+        ++current_.shots;
+    }
+}
+
+// On foot (and the forms the main stick steers): x turns, y walks.
+void Autoplayer::steerOnFoot(GameObject* me, GameObject* stick, float turn, float distance, bool clearView) {
+    releasePedals();
+    Vec2 value;
+    value.x = std::clamp(turn / 25.0f, -1.0f, 1.0f);
+    if (std::abs(turn) < 35) {
+        // Walks up to the distance it shoots from, or backs off to it.
+        float off = distance - standOff_;
+        if (!clearView)
+            value.y = std::clamp(off / 10.0f, 0.35f, 1.0f);
+        else
+            value.y = std::abs(off) < 1.5f ? 0.0f : std::clamp(off / 8.0f, -1.0f, 1.0f);
+    }
+    // Stuck against something: back off and turn for a second, then plan again.
+    Vec3 at = me->position();
+    if (frame_ < unstickUntil_) {
+        value = {0.8f, -1};
+    } else if (value.y > 0.3f) {
+        if (stuckSince_ < 0 || (flat(at) - flat(lastPosition_)).magnitude() > 1.0f) {
+            stuckSince_ = frame_;
+            lastPosition_ = at;
+        } else if (frame_ - stuckSince_ > 90) {
+            unstickUntil_ = frame_ + 50;
+            stuckSince_ = -1;
+            routeFrame_ = -1000;
+        }
+    } else {
+        stuckSince_ = -1;
+    }
+    holdStick(stick, value);
+}
+
+// A vehicle on its driving controls: gas, brake (which reverses from a standstill), left, right.
+void Autoplayer::drive(GameObject* me, const std::string& controls, float turn, float distance, bool clearView) {
+    releaseStick();
+    const bool bike = controls == "/BikeControls";
+    const std::string gas = controls + (bike ? "/Throttle" : "/Gas"), brake = controls + "/Brake";
+    bool forward = true, push = true, reverse = false;
+    Vec3 at = me->position();
+    const bool aligned = std::abs(turn) < 2.5f;
+    if (frame_ < unstickUntil_) {
+        reverse = true;
+    } else if (clearView && aligned && distance < standOff_ + 3 && distance > standOff_ - 8) {
+        push = false;  // in its sights: stop and shoot
+    } else if (clearView && (distance < standOff_ - 8 || (std::abs(turn) > 60 && distance < 25))) {
+        reverse = true;  // too near, or past it: back up, the nose swinging toward it
+    } else if (std::abs(turn) > 50 && speed_ > 8) {
+        push = false;  // slow into the turn
+    }
+    float wanted = !clearView ? 16.0f : distance > standOff_ + 15 ? 10.0f : 3.0f;
+    if (push && speed_ > wanted) push = false;
+    // Stuck: pushing and not moving for a second and a half.
+    if (push && !reverse) {
+        if (stuckSince_ < 0 || (flat(at) - flat(lastPosition_)).magnitude() > 1.0f) {
+            stuckSince_ = frame_;
+            lastPosition_ = at;
+        } else if (frame_ - stuckSince_ > 90) {
+            unstickUntil_ = frame_ + 70;
+            stuckSince_ = -1;
+            routeFrame_ = -1000;
+        }
+    }
+    forward = !reverse;
+    bool braking = reverse || (!push && speed_ > 1.0f);
+    setPedal(0, gas, forward && push);
+    setPedal(1, brake, braking);
+    // Backing up, the nose swings against the wheels.
+    float steer = forward ? turn : -turn;
+    setPedal(2, controls + "/Left", steer < -1.5f);
+    setPedal(3, controls + "/Right", steer > 1.5f);
+}
+
+void Autoplayer::play() {
+    GameObject* me = World::findWithTag("Player");
+    GameObject* stick = World::findByPath(kStick);
+    std::string controls;
+    if (active(World::findByPath("/CarControls")))
+        controls = "/CarControls";
+    else if (active(World::findByPath("/BikeControls")))
+        controls = "/BikeControls";
+    if (!me || (!active(stick) && controls.empty())) {
+        if (trace_ && frame_ % 60 == 0)
+            std::printf("[bot %lld] form %s, no controls shown\n", static_cast<long long>(frame_),
+                        me ? me->name.c_str() : "none");
+        releaseStick();
+        releasePedals();
+        return;
+    }
+    Vec3 at = me->position();
+    speed_ = (flat(at) - flat(lastFramePosition_)).magnitude() / std::max(1e-4f, Time::unscaledDeltaTime());
+    lastFramePosition_ = at;
+    GameObject* target = chooseTarget(me);
+    if (!target) {
+        releaseStick();
+        releasePedals();
+        return;
+    }
+    Vec3 goal = target->position();
+    if (target->name != routeTarget_ || frame_ - routeFrame_ > 120 || (flat(goal) - flat(routeGoal_)).magnitude() > 6) {
+        routeTarget_ = target->name;
+        planRoute(at, goal);
+    }
+    while (routeNext_ + 1 < route_.size() && (flat(route_[routeNext_]) - flat(at)).magnitude() < 3) ++routeNext_;
+
+    float distance = (flat(goal) - flat(at)).magnitude();
+    // Close enough and in view: face the target itself; else follow the route.
+    RaycastHit seen;
+    bool clearView =
+        distance < kFiringRange && (!Physics::linecast(at + Vec3{0, 1.5f, 0}, goal + Vec3{0, 0.6f, 0}, seen) ||
+                                    partOf(seen.transform(), target) || partOf(seen.gameObject(), target));
+    Vec3 towards = clearView ? goal : route_[routeNext_];
+    float turn = bearing(me->forward(), towards - at);
+    // The distance to shoot from: where the nozzle's line meets the ground, a little short.
+    Shot shot = aim(me);
+    standOff_ = std::clamp(shot.reach - 2.0f, 6.0f, kFiringRange - 5);
+    if (controls.empty())
+        steerOnFoot(me, stick, turn, distance, clearView);
+    else
+        drive(me, controls, turn, distance, clearView);
+    fireWhenInSights(shot, target);
+
+    if (trace_ && frame_ % 60 == 0)
+        std::printf(
+            "[bot %lld] %s at (%.1f %.1f %.1f) %.1f m/s -> %s (%.1f %.1f) d=%.1f turn=%.0f view=%d route=%zu/%zu "
+            "shots=%d %s\n",
+            static_cast<long long>(frame_), me->name.c_str(), at.x, at.y, at.z, speed_, target->name.c_str(), goal.x,
+            goal.z, distance, turn, clearView, routeNext_, route_.size(), current_.shots,
+            textAt("/HUD/GoalPanel/CounterText").c_str());
+    if (current_.countdown == 0) current_.countdown = std::max(0.0, clockSeconds(textAt(kTime)));
+}
+
+}  // namespace mb

@@ -1,0 +1,110 @@
+#pragma once
+// The bot: plays the level scene as a player would, through the player's own inputs only — a
+// thumb on the on-screen sticks, taps on the on-screen buttons, the back key — queued into the
+// game's input before each frame. It reads the world as the screen shows it: where the player's
+// form, the targets and the enemies are (the minimap shows them), what the buttons and texts of
+// the HUD and the dialogs say, and what a look down a line of sight meets. It never calls the
+// game's code nor writes a field.
+//
+// Each frame, in order: a dialog that is up gets its button (success: Next; the briefing:
+// Start; the intro: Skip; a lost level ends the run); otherwise the form walks the navigation
+// mesh (or a straight line where there is none) to the nearest target, turns to it, and fires
+// while the target is in range and in its sights.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/math/vec.h"
+
+namespace mb {
+
+class GameObject;
+
+struct LevelResult {
+    std::string level;  // as the HUD names it ("Level 3")
+    bool won = false;
+    std::string how;        // "won", "time is up", "destroyed", ...
+    double seconds = 0;     // game time from the mission start to the outcome
+    double countdown = 0;   // the level's countdown as the HUD first showed it
+    int shots = 0;          // fire-button taps
+    std::string hitPoints;  // the HUD's health label at the end
+    int64_t frames = 0;     // frames from the mission start to the outcome
+};
+
+class Autoplayer {
+public:
+    // The screen the touches are made on: window coordinates and drawable pixels.
+    Autoplayer(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
+
+    // Looks at the game and queues this frame's input. Call before each frame.
+    void beforeFrame();
+    // Stop after this many outcomes (won or lost levels); -1 goes on as long as it can.
+    void setLevelsToPlay(int levels) { levelsToPlay_ = levels; }
+    bool done() const { return done_; }
+    const std::vector<LevelResult>& results() const { return results_; }
+    // One line a level: "autoplay: Level 3 won in 74.2 s of 180 s, 23 shots, hit points 100, 4452 frames".
+    static std::string describe(const LevelResult& r);
+
+private:
+    enum class Phase { Menus, Playing, Outcome };
+    bool pressButtonAt(const std::string& path);
+    void tap(Vec2 canvasPoint);
+    void holdStick(GameObject* stick, Vec2 value);
+    void releaseStick();
+    Vec2 toWindow(Vec2 canvasPoint) const;
+    void play();
+    void finishLevel(bool won, const std::string& how);
+    GameObject* chooseTarget(GameObject* me);
+    struct Shot {
+        bool hits = false;
+        Vec3 point;
+        GameObject* object = nullptr;
+        float reach = 0;  // how far ahead over the ground
+    };
+    Shot aim(GameObject* me) const;
+    bool inSights(const Shot& shot, GameObject* target) const;
+    void planRoute(Vec3 from, Vec3 to);
+    // A driving control held down (gas, brake, left, right) or let go.
+    void setPedal(int pedal, const std::string& path, bool on);
+    void releasePedals();
+    void steerOnFoot(GameObject* me, GameObject* stick, float turn, float distance, bool clearView);
+    void drive(GameObject* me, const std::string& controls, float turn, float distance, bool clearView);
+    void fireWhenInSights(const Shot& shot, GameObject* target);
+
+    bool trace_;  // MB_AUTOPLAY_TRACE set: a line a second on what it is doing
+    int windowWidth_, windowHeight_, drawableWidth_, drawableHeight_;
+    int levelsToPlay_ = -1;
+    bool done_ = false;
+    Phase phase_ = Phase::Menus;
+    int64_t frame_ = 0;
+    int64_t nextTapFrame_ = 0;  // taps are spaced as a player's would be
+    int nextTapPointer_ = 0;
+    bool stickHeld_ = false;
+    Vec2 stickAt_;
+    // The level being played.
+    LevelResult current_;
+    double startTime_ = 0;
+    int64_t startFrame_ = 0;
+    int64_t lastShotFrame_ = -1000;
+    // The way to the target: corners of a path over the navigation mesh.
+    std::vector<Vec3> route_;
+    size_t routeNext_ = 0;
+    std::string routeTarget_;
+    Vec3 routeGoal_;
+    int64_t routeFrame_ = -1000;
+    Vec3 lastPosition_;
+    int64_t stuckSince_ = -1;
+    int64_t unstickUntil_ = -1;
+    struct Pedal {
+        bool held = false;
+        Vec2 at;
+        std::string path;
+    };
+    Pedal pedals_[4];
+    Vec3 lastFramePosition_;
+    float speed_ = 0;
+    float standOff_ = 20;  // the distance it shoots from with the form it has  // metres per second over the last frame
+    std::vector<LevelResult> results_;
+};
+
+}  // namespace mb
