@@ -3,7 +3,7 @@
 # standard output and exit status compared with tests/console/scripts/NAME.expected.
 # The fixture program is app/main.cpp plus the test components, without the game's own code.
 add_executable(console_fixture ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_CURRENT_LIST_DIR}/fixture_components.cpp)
-target_link_libraries(console_fixture PRIVATE mb_platform)
+target_link_libraries(console_fixture PRIVATE mb_platform mb_autoplay)
 
 file(GLOB console_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/scripts/*.play)
 foreach(script ${console_scripts})
