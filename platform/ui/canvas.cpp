@@ -14,6 +14,29 @@ void Canvas::fitTo(int pixelWidth, int pixelHeight) {
 }
 
 namespace {
+
+// The canvases switched on, kept by themselves: the focus and the pointer ask for the drawing
+// order every frame, and a walk of the whole scene for them cost more than a frame of fifty
+// fighting droids.
+std::vector<Ref<Canvas>>& liveCanvases() {
+    static auto* list = new std::vector<Ref<Canvas>>;
+    return *list;
+}
+
+// Where an object stands in the hierarchy, as the scene's walk meets it: its index among the
+// roots, then among each parent's children, from the top down.
+std::vector<size_t> hierarchyKey(const GameObject& o) {
+    std::vector<size_t> key;
+    for (const GameObject* at = &o; at; at = at->parent()) {
+        const auto& siblings = at->parent() ? at->parent()->children() : World::roots();
+        size_t index = 0;
+        while (index < siblings.size() && siblings[index].get() != at) ++index;
+        key.push_back(index);
+    }
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
 void visitTree(GameObject& o, Canvas& canvas, bool canvasRoot,
                const std::function<void(GameObject&, Canvas&)>& visit) {
     if (!o.activeInHierarchy()) return;
@@ -23,13 +46,32 @@ void visitTree(GameObject& o, Canvas& canvas, bool canvasRoot,
 }
 }  // namespace
 
+void Canvas::onEnable() { liveCanvases().emplace_back(this); }
+
+void Canvas::onDisable() {
+    std::erase_if(liveCanvases(), [this](const Ref<Canvas>& c) { return !c || c.get() == this; });
+}
+
 void forEachInDrawOrder(const std::function<void(GameObject&, Canvas&)>& visit) {
-    std::vector<Canvas*> canvases;
-    for (Canvas* c : World::findObjectsOfType<Canvas>())
-        if (c->isActiveAndEnabled()) canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : canvases) visitTree(*c->gameObject(), *c, true, visit);
+    struct Entry {
+        Canvas* canvas;
+        std::vector<size_t> place;
+    };
+    std::vector<Entry> canvases;
+    auto& live = liveCanvases();
+    std::erase_if(live, [](const Ref<Canvas>& c) { return !c; });
+    for (const Ref<Canvas>& c : live)
+        if (c->isActiveAndEnabled()) canvases.push_back({c.get(), hierarchyKey(*c->gameObject())});
+    std::sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) {
+        if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+        return a.place < b.place;
+    });
+    // A visit may switch canvases off: hold each by a handle.
+    std::vector<Ref<Canvas>> order;
+    order.reserve(canvases.size());
+    for (const Entry& e : canvases) order.emplace_back(e.canvas);
+    for (const Ref<Canvas>& c : order)
+        if (c) visitTree(*c->gameObject(), *c, true, visit);
 }
 
 MB_REGISTER(Canvas) {

@@ -29,6 +29,9 @@ public:
     float scale() const { return fitted_ ? screen_.scale : 1.0f; }
     Vec2 fromPixels(Vec2 windowPixel) const { return fitted_ ? screen_.fromPixels(windowPixel) : windowPixel; }
 
+    void onEnable() override;
+    void onDisable() override;
+
 private:
     CanvasFit screen_;
     bool fitted_ = false;

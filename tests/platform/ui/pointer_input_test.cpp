@@ -116,6 +116,22 @@ TEST_F(PointerTest, HigherSortingOrderCanvasIsOnTop) {
     EXPECT_EQ(onBackground, 0);
 }
 
+// Among canvases of one sorting order the later in the hierarchy is on top, whatever order they
+// were switched on in.
+TEST_F(PointerTest, AmongEqualCanvasesTheLaterInTheHierarchyIsOnTop) {
+    int onFirst = 0, onLater = 0;
+    canvasObject->setActive(false);
+    GameObject* later = World::create("LaterCanvas");
+    later->addComponent<Canvas>();
+    button("Under", {}, onFirst);
+    Button* over = button("Over", {}, onLater, later);
+    canvasObject->setActive(true);  // on after the later one
+
+    tap(centreOf(over));
+    EXPECT_EQ(onLater, 1);
+    EXPECT_EQ(onFirst, 0);
+}
+
 TEST_F(PointerTest, SliderFollowsTheThumb) {
     RectTransform* bar = element("Volume", {400, 40});
     auto* slider = bar->gameObject()->addComponent<Slider>();
