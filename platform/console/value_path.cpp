@@ -386,10 +386,10 @@ const std::vector<Builtin>& builtins() {
              return true;
          }},
         {"childCount", SType::K::Scalar, [](const GameObject& o) { return Value(o.childCount()); }, nullptr},
-        {"layer", SType::K::Scalar, [](const GameObject& o) { return Value(o.layer); },
+        {"layer", SType::K::Scalar, [](const GameObject& o) { return Value(o.layer()); },
          [](GameObject& o, const Value& v, std::string& e) {
              if (!v.isInt()) return e = "expected a whole number, got " + v.kindName(), false;
-             o.layer = int(v.asInt());
+             o.setLayer(int(v.asInt()));
              return true;
          }},
         // anchoredPosition is answered by the object's canvas component (see anchored()).

@@ -111,18 +111,54 @@ std::string GameObject::path() const {
 
 void GameObject::setRotation(Quat q) {
     localRotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
-    ++transformWrites_;
+    moved();
 }
 
-Vec3 GameObject::lossyScale() const {
-    Vec3 s = localScale_;
-    for (const GameObject* o = parent_; o; o = o->parent_) s = scale(s, o->localScale_);
-    return s;
+void GameObject::updateWorld() const {
+    const Quat& q = localRotation_;
+    // The local rotation's matrix, its columns scaled.
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    const Vec3 cx = Vec3{1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)} * localScale_.x;
+    const Vec3 cy = Vec3{2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)} * localScale_.y;
+    const Vec3 cz = Vec3{2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)} * localScale_.z;
+    if (!parent_) {
+        world_.x = cx;
+        world_.y = cy;
+        world_.z = cz;
+        world_.position = localPosition_;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+    } else {
+        const WorldPose& p = parent_->world();
+        auto through = [&p](Vec3 v) { return p.x * v.x + p.y * v.y + p.z * v.z; };
+        world_.x = through(cx);
+        world_.y = through(cy);
+        world_.z = through(cz);
+        world_.position = through(localPosition_) + p.position;
+        world_.rotation = p.rotation * localRotation_;
+        world_.scale = scale(localScale_, p.scale);
+    }
+    worldStale_ = false;
 }
 
-Vec3 GameObject::transformPoint(Vec3 local) const {
-    Vec3 p = localRotation_ * scale(local, localScale_) + localPosition_;
-    return parent_ ? parent_->transformPoint(p) : p;
+void GameObject::markStale() {
+    worldStale_ = true;
+    if (followMark_ && followHook_) followHook_(*this);
+    for (auto& child : children_)
+        if (!child->worldStale_) child->markStale();
+}
+
+void GameObject::setLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    if (followMark_ && followHook_) followHook_(*this);
+}
+
+void GameObject::setFollowMark(uint32_t mark) {
+    followMark_ = mark;
+    if (mark) world();
 }
 
 Vec3 GameObject::inverseTransformPoint(Vec3 world) const {
@@ -190,6 +226,11 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     } else {
         World::attachRoot(std::move(self));
     }
+    // Under another parent the world pose is another, and a follower looks at the new parent.
+    if (!worldStale_)
+        markStale();
+    else if (followMark_ && followHook_)
+        followHook_(*this);
     if (worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);

@@ -2,8 +2,10 @@
 // Scene objects: a name, a tag, a layer, an active flag, a place in the hierarchy, a transform
 // and the components attached to it.
 //
-// Transform: local position, rotation and scale relative to the parent. World values are
-// derived on request by walking up the parents, so writing a root's position is one store.
+// Transform: local position, rotation and scale relative to the parent. The world pose is
+// kept beside them and worked out again on the first read after a change: a read costs a few
+// loads when nothing above the object moved, and a write marks the object and what hangs below
+// it (stopping at what is marked already, so writing a moving object again costs one store).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -42,7 +44,9 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
+    // Physics layer (0 to 31): which colliders meet and which rays see it.
+    int layer() const { return layer_; }
+    void setLayer(int layer);
 
     bool compareTag(std::string_view t) const { return tag == t; }
 
@@ -73,41 +77,46 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vec3 p) {
         localPosition_ = p;
-        ++transformWrites_;
+        moved();
     }
     Quat localRotation() const { return localRotation_; }
     void setLocalRotation(Quat q) {
         localRotation_ = q.normalized();
-        ++transformWrites_;
+        moved();
     }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) {
         localScale_ = s;
-        ++transformWrites_;
+        moved();
     }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vec3 e) {
         localRotation_ = Quat::euler(e);
-        ++transformWrites_;
+        moved();
     }
 
-    Vec3 position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+    Vec3 position() const { return world().position; }
     void setPosition(Vec3 p) {
         localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
-        ++transformWrites_;
+        moved();
     }
-    Quat rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+    Quat rotation() const { return world().rotation; }
     void setRotation(Quat q);
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
     void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
-    Vec3 lossyScale() const;
+    // The product of the local scales up the hierarchy.
+    Vec3 lossyScale() const { return world().scale; }
 
     Vec3 forward() const { return rotation() * Vec3::forward(); }
     Vec3 right() const { return rotation() * Vec3::right(); }
     Vec3 up() const { return rotation() * Vec3::up(); }
     void setForward(Vec3 f) { setRotation(Quat::lookRotation(f)); }
 
-    Vec3 transformPoint(Vec3 local) const;
+    // Through every local position, rotation and scale up to the top.
+    Vec3 transformPoint(Vec3 local) const {
+        const WorldPose& w = world();
+        return w.x * local.x + w.y * local.y + w.z * local.z + w.position;
+    }
     Vec3 inverseTransformPoint(Vec3 world) const;
     Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
     Vec3 inverseTransformDirection(Vec3 world) const { return rotation().inverse() * world; }
@@ -115,11 +124,20 @@ public:
     void rotate(Vec3 eulerDegrees, Space relativeTo = Space::Self);
     void rotateAround(Vec3 point, Vec3 axis, float degrees);
     void lookAt(Vec3 worldPoint, Vec3 worldUp = Vec3::up());
-    // Column-major 4x4 local-to-world matrix (for rendering).
+    // Column-major 4x4 local-to-world matrix of the world rotation, lossy scale and position.
     void worldMatrix(float out[16]) const;
     // How many transform writes there have been, on any object: the frame looks at it to learn
     // whether the updates it calls move their objects.
     static uint64_t transformWrites() { return transformWrites_; }
+
+    // --- followers ---
+    // The physics follows the objects its bodies and colliders sit on: it gives each a non-zero
+    // mark, and its hook hears of a marked object whenever its world pose changes (its own
+    // values or those of an object above it), its parent or its layer. It may hear of an object
+    // again before it looked at it, and keeps its own list. Marking reads the world pose.
+    uint32_t followMark() const { return followMark_; }
+    void setFollowMark(uint32_t mark);
+    static void setFollowHook(void (*hook)(GameObject&)) { followHook_ = hook; }
 
     // --- components ---
     template <class T> T* addComponent();
@@ -144,7 +162,28 @@ public:
     void broadcastMessage(std::string_view op, const Value& argument = {});
 
 private:
+    // The world pose, worked out from the parent's and the local values.
+    struct WorldPose {
+        Vec3 x, y, z;  // the local-to-world matrix's columns: rotations and scales up to the top
+        Vec3 position;
+        Quat rotation;  // the rotations alone
+        Vec3 scale{1, 1, 1};
+    };
+
     static inline uint64_t transformWrites_ = 0;
+    static inline void (*followHook_)(GameObject&) = nullptr;
+
+    const WorldPose& world() const {
+        if (worldStale_) updateWorld();
+        return world_;
+    }
+    void updateWorld() const;
+    // A local value changed: this object and everything below it read their pose anew.
+    void moved() {
+        ++transformWrites_;
+        if (!worldStale_) markStale();
+    }
+    void markStale();
 
     friend class World;
     friend struct SceneBuilder;
@@ -152,12 +191,18 @@ private:
     void refreshActiveInHierarchy(bool parentActive, bool deliver);
     template <class T, class F> void visitChildren(bool includeInactive, F&& f) const;
 
-    // Flags in one byte, beside `layer`: the object then takes three cache lines, not four.
+    int layer_ = 0;
+    // Flags in one byte, beside `layer_`.
     bool activeSelf_ : 1 = true;
     bool activeInHierarchy_ : 1 = false;  // true once placed in a loaded scene and active up its parents
     bool isTemplate_ : 1 = false;         // part of a template: never active, never called
     bool inScene_ : 1 = false;
     bool destroying_ : 1 = false;
+    // The world pose must be worked out again. When an object's is, so is that of everything
+    // below it: marking stops at an object already marked.
+    mutable bool worldStale_ : 1 = true;
+    uint32_t followMark_ = 0;
+    mutable WorldPose world_;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -92,6 +92,8 @@ GameObject* World::create(std::string name) { return adopt(std::make_unique<Game
 GameObject* World::adopt(std::unique_ptr<GameObject> root, GameObject* parent) {
     GameObject* o = root.get();
     markInScene(*o, true);
+    // Read before it had this parent (or none), its world pose is another now.
+    if (!o->worldStale_) o->markStale();
     if (parent) {
         o->parent_ = parent;
         parent->children_.push_back(std::move(root));
@@ -130,7 +132,7 @@ struct World::CloneMap {
 std::unique_ptr<GameObject> World::cloneTree(const GameObject& o, CloneMap& map) {
     auto copy = std::make_unique<GameObject>(o.name);
     copy->tag = o.tag;
-    copy->layer = o.layer;
+    copy->layer_ = o.layer_;
     copy->activeSelf_ = o.activeSelf_;
     copy->localPosition_ = o.localPosition_;
     copy->localRotation_ = o.localRotation_;

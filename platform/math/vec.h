@@ -101,9 +101,21 @@ struct Quat {
     // Euler angles in degrees, each in [0, 360).
     Vec3 eulerAngles() const;
     Quat inverse() const { return {-x, -y, -z, w}; }
-    Quat normalized() const;
-    Quat operator*(Quat o) const;
-    Vec3 operator*(Vec3 v) const;
+    Quat normalized() const {
+        float n = std::sqrt(x * x + y * y + z * z + w * w);
+        if (n < 1e-12f) return identity();
+        return {x / n, y / n, z / n, w / n};
+    }
+    Quat operator*(Quat o) const {
+        return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
+                w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
+    }
+    Vec3 operator*(Vec3 v) const {
+        // v + 2w(u x v) + 2u x (u x v), with u the vector part: q v q^-1 without building q^-1.
+        Vec3 u{x, y, z};
+        Vec3 t = cross(u, v) * 2.0f;
+        return v + t * w + cross(u, t);
+    }
     bool operator==(Quat o) const;
 };
 

@@ -41,7 +41,7 @@ CharacterDesc CharacterController::describeCharacter() const {
     d.stepOffset = stepOffset_;
     d.slopeLimit = slopeLimit_;
     d.skinWidth = skinWidth_;
-    d.layer = std::clamp(o.layer, 0, kLayerCount - 1);
+    d.layer = std::clamp(o.layer(), 0, kLayerCount - 1);
     return d;
 }
 

@@ -158,7 +158,7 @@ ColliderDesc Collider::describe() const {
     ColliderDesc d;
     d.center = scale(center_, s);
     d.isTrigger = isTrigger_;
-    d.layer = std::clamp(o.layer, 0, kLayerCount - 1);
+    d.layer = std::clamp(o.layer(), 0, kLayerCount - 1);
     switch (shape_) {
     case ColliderShape::Box:
         d.kind = ShapeKind::Box;

@@ -96,6 +96,7 @@ private:
     ColliderId id_ = 0;
     PhysicsBody* body_ = nullptr;
     int slot_ = -1;
+    bool changed_ = false;  // its object was heard of since the last step
     GameObject* lastParent_ = nullptr;
     int lastLayer_ = 0;
     // The pose last given to physics: in the world when static, in the body's frame when

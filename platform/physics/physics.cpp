@@ -14,6 +14,13 @@
 namespace mb {
 namespace {
 
+struct Followed {
+    GameObject* object = nullptr;  // null: free (or to be freed once off the list of changes)
+    PhysicsBody* body = nullptr;   // live on it
+    std::vector<Collider*> colliders;
+    bool queued = false;  // on the list of changes
+};
+
 struct State {
     std::unique_ptr<PhysicsWorld> world;
     std::vector<Collider*> colliders;  // by id - 1
@@ -26,6 +33,14 @@ struct State {
     std::vector<Joint*> joints;  // live, holding or waiting for their bodies
     // Colliders whose body went away: they look for another before the next step.
     std::vector<Ref<Collider>> orphans;
+
+    // The objects bodies and colliders sit on, by their follow mark - 1: the step looks at those
+    // heard of since the last one (moved, reparented, relayered), and at no other.
+    std::vector<Followed> followed;
+    std::vector<std::uint32_t> freeMarks;
+    std::vector<std::uint32_t> changed, changing;  // marks heard of; the list being worked through
+    std::vector<PhysicsBody*> changedBodies;
+    std::vector<Collider*> changedColliders;
 
     // Kept across scenes.
     std::uint32_t ignored[kLayerCount] = {};  // bit b of ignored[a]: layers a and b pass through
@@ -54,12 +69,50 @@ T* byId(const std::vector<T*>& list, std::uint32_t id) {
 
 bool validLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
 
+void heard(GameObject& o) {
+    State& s = state();
+    Followed& f = s.followed[o.followMark() - 1];
+    if (f.queued) return;
+    f.queued = true;
+    s.changed.push_back(o.followMark());
+}
+
 // In place before the first scene loads; a scene without colliders never makes a world.
 const bool hooked = [] {
     World::addPhysicsStep(&PhysicsScene::step);
     World::addSceneTeardown(&PhysicsScene::reset);
+    GameObject::setFollowHook(&heard);
     return true;
 }();
+
+Followed& follow(GameObject& o) {
+    State& s = state();
+    if (std::uint32_t mark = o.followMark()) return s.followed[mark - 1];
+    std::uint32_t mark;
+    if (!s.freeMarks.empty()) {
+        mark = s.freeMarks.back();
+        s.freeMarks.pop_back();
+    } else {
+        s.followed.emplace_back();
+        mark = std::uint32_t(s.followed.size());
+    }
+    Followed& f = s.followed[mark - 1];
+    f.object = &o;
+    o.setFollowMark(mark);
+    return f;
+}
+
+// Once nothing physical is left on the object, physics stops following it.
+void unfollowIfBare(GameObject& o) {
+    State& s = state();
+    std::uint32_t mark = o.followMark();
+    if (!mark) return;
+    Followed& f = s.followed[mark - 1];
+    if (f.body || !f.colliders.empty()) return;
+    o.setFollowMark(0);
+    f.object = nullptr;
+    if (!f.queued) s.freeMarks.push_back(mark);
+}
 
 }  // namespace
 
@@ -107,6 +160,11 @@ void PhysicsScene::reset() {
     s.liveBodies.clear();
     s.holes = 0;
     s.orphans.clear();
+    for (Followed& f : s.followed)
+        if (f.object) f.object->setFollowMark(0);
+    s.followed.clear();
+    s.freeMarks.clear();
+    s.changed.clear();
     s.world.reset();
 }
 
@@ -139,7 +197,7 @@ void PhysicsScene::addCollider(Collider& c) {
     PhysicsWorld& w = world();
     GameObject& o = *c.gameObject();
     c.lastParent_ = o.parent();
-    c.lastLayer_ = o.layer;
+    c.lastLayer_ = o.layer();
     if (c.character_) {
         auto& character = static_cast<CharacterController&>(c);
         c.lastPosition_ = o.position();
@@ -157,6 +215,7 @@ void PhysicsScene::addCollider(Collider& c) {
     putById(s.colliders, c.id_, &c);
     c.slot_ = int(s.liveColliders.size());
     s.liveColliders.push_back(&c);
+    follow(o).colliders.push_back(&c);
 }
 
 void PhysicsScene::removeCollider(Collider& c) {
@@ -172,6 +231,11 @@ void PhysicsScene::removeCollider(Collider& c) {
     c.body_ = nullptr;
     c.slot_ = -1;
     c.id_ = 0;
+    GameObject& o = *c.gameObject();
+    if (std::uint32_t mark = o.followMark()) {
+        std::erase(s.followed[mark - 1].colliders, &c);
+        unfollowIfBare(o);
+    }
 }
 
 void PhysicsScene::reshapeCollider(Collider& c) {
@@ -228,6 +292,7 @@ void PhysicsScene::addBody(PhysicsBody& b) {
     putById(s.bodies, b.id_, &b);
     b.slot_ = int(s.liveBodies.size());
     s.liveBodies.push_back(&b);
+    follow(o).body = &b;
     // Live colliders below that have no nearer body now move with this one.
     for (Collider* c : o.getComponentsInChildren<Collider>())
         if (c->id_ && !c->character_ && c->body_ != &b && nearestBody(*c) == &b) attach(*c, b);
@@ -256,6 +321,12 @@ void PhysicsScene::removeBody(PhysicsBody& b) {
     }
     b.slot_ = -1;
     b.id_ = 0;
+    GameObject& o = *b.gameObject();
+    if (std::uint32_t mark = o.followMark()) {
+        Followed& f = s.followed[mark - 1];
+        if (f.body == &b) f.body = nullptr;
+        unfollowIfBare(o);
+    }
 }
 
 // --- joints ---
@@ -319,9 +390,47 @@ void PhysicsScene::syncTransforms() {
         if (Collider* c = ref.get(); c && c->id_) resolve(*c);
     for (std::size_t i = 0; i < s.joints.size(); ++i) hold(*s.joints[i]);
 
-    for (std::size_t i = 0; i < s.liveBodies.size(); ++i) {
-        PhysicsBody* b = s.liveBodies[i];
-        if (!b) continue;
+    // What was heard of, in the order bodies and colliders went live (as every step looked at
+    // all of them once): few are sorted, many are picked out of the live lists.
+    s.changing.swap(s.changed);
+    s.changedBodies.clear();
+    s.changedColliders.clear();
+    for (std::uint32_t mark : s.changing) {
+        Followed& f = s.followed[mark - 1];
+        f.queued = false;
+        if (!f.object) {
+            s.freeMarks.push_back(mark);
+            continue;
+        }
+        // Read now, so that the next change is heard of again.
+        f.object->position();
+        if (PhysicsBody* b = f.body; b && !b->changed_) {
+            b->changed_ = true;
+            s.changedBodies.push_back(b);
+        }
+        for (Collider* c : f.colliders)
+            if (!c->changed_) {
+                c->changed_ = true;
+                s.changedColliders.push_back(c);
+            }
+    }
+    s.changing.clear();
+    // A few are sorted; many are picked out of the live list (holes included).
+    auto inLiveOrder = [](auto& items, const auto& live) {
+        if (items.size() < 2) return;
+        if (items.size() * 16 < live.size()) {
+            std::sort(items.begin(), items.end(), [](const auto* a, const auto* b) { return a->slot_ < b->slot_; });
+            return;
+        }
+        items.clear();
+        for (auto* t : live)
+            if (t && t->changed_) items.push_back(t);
+    };
+    inLiveOrder(s.changedBodies, s.liveBodies);
+    inLiveOrder(s.changedColliders, s.liveColliders);
+
+    for (PhysicsBody* b : s.changedBodies) {
+        b->changed_ = false;
         GameObject& o = *b->gameObject();
         Vec3 p = o.position();
         Quat q = o.rotation();
@@ -334,16 +443,17 @@ void PhysicsScene::syncTransforms() {
         b->lastRotation_ = q;
     }
 
-    for (std::size_t i = 0; i < s.liveColliders.size(); ++i) {
-        Collider* c = s.liveColliders[i];
-        if (!c) continue;
+    for (std::size_t i = 0; i < s.changedColliders.size(); ++i) {
+        Collider* c = s.changedColliders[i];
+        c->changed_ = false;
+        if (!c->id_) continue;  // removed by a collider before it (a new parent's body)
         GameObject& o = *c->gameObject();
         if (o.parent() != c->lastParent_) {
             c->lastParent_ = o.parent();
             resolve(*c);
         }
-        if (o.layer != c->lastLayer_) {
-            c->lastLayer_ = o.layer;
+        if (o.layer() != c->lastLayer_) {
+            c->lastLayer_ = o.layer();
             reshapeCollider(*c);
         }
         if (c->character_) {

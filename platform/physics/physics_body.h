@@ -85,6 +85,7 @@ private:
     BodyId id_ = 0;
     int slot_ = -1;
     bool awake_ = true;            // not asleep after the last step
+    bool changed_ = false;         // its object was heard of since the last step
     std::vector<Collider*> attached_;
     Vec3 lastPosition_;            // the object's world pose as physics last saw it
     Quat lastRotation_;

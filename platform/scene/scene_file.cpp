@@ -185,7 +185,7 @@ struct SceneBuilder {
             // Compared as 64 bits: 4294967297 is no layer 1.
             if (!j["layer"].is_number_integer() || j["layer"].int64() < 0 || j["layer"].int64() > 31)
                 return fail(key(place, "layer"), "expected a layer number 0 to 31");
-            o.layer = int(j["layer"].int64());
+            o.layer_ = int(j["layer"].int64());
         }
         if (j.contains("active")) {
             if (!j["active"].is_boolean()) return fail(key(place, "active"), "expected true or false");

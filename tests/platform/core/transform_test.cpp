@@ -1,6 +1,10 @@
 // Transforms and the hierarchy: y up, z forward, x right; world values derived through parents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/core/world.h"
 #include "platform/core/world_fixture.h"
 
@@ -181,11 +185,76 @@ TEST_F(Transform, HierarchyKeepsChildrenInOrderAndFindsThemByPath) {
     EXPECT_EQ(c->path(), "Root/B/A/C");
 }
 
+// The world pose as it is by definition: every local transform applied, walking up the parents.
+struct Reference {
+    static Vec3 point(const GameObject& o, Vec3 local) {
+        Vec3 p = o.localRotation() * scale(local, o.localScale()) + o.localPosition();
+        return o.parent() ? point(*o.parent(), p) : p;
+    }
+    static Quat rotation(const GameObject& o) {
+        return o.parent() ? rotation(*o.parent()) * o.localRotation() : o.localRotation();
+    }
+    static Vec3 lossyScale(const GameObject& o) {
+        return o.parent() ? scale(o.localScale(), lossyScale(*o.parent())) : o.localScale();
+    }
+};
+
+// Writes anywhere in a tree, reads in between (so some poses are kept and others stale), and
+// moves between parents: every read agrees with the pose worked out from scratch.
+TEST_F(Transform, KeptWorldPosesFollowEveryChangeAboveThem) {
+    std::vector<GameObject*> all;
+    for (int i = 0; i < 12; ++i) {
+        GameObject* o = World::create("o" + std::to_string(i));
+        if (i > 0) o->setParent(all[size_t((i - 1) / 2)], false);  // a binary tree four levels deep
+        all.push_back(o);
+    }
+    uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(n));
+    };
+    auto any = [&](float range) { return float(next(2001) - 1000) / 1000.0f * range; };
+    auto check = [&](int step) {
+        for (GameObject* o : all) {
+            SCOPED_TRACE("step " + std::to_string(step) + ", " + o->path());
+            Vec3 p = Reference::point(*o, {});
+            float tolerance = 1e-4f * std::max(1.0f, p.magnitude());
+            EXPECT_TRUE(near(o->position(), p, tolerance));
+            EXPECT_TRUE(near(o->transformPoint({1, 2, 3}), Reference::point(*o, {1, 2, 3}), tolerance * 4));
+            EXPECT_TRUE(o->rotation() == Reference::rotation(*o));
+            EXPECT_TRUE(near(o->lossyScale(), Reference::lossyScale(*o)));
+        }
+    };
+    for (int step = 0; step < 400; ++step) {
+        GameObject* o = all[size_t(next(int(all.size())))];
+        switch (next(9)) {
+            case 0: o->setLocalPosition({any(10), any(10), any(10)}); break;
+            case 1: o->setLocalEulerAngles({any(180), any(180), any(180)}); break;
+            case 2: o->setLocalScale({0.5f + any(0.4f) + 1, 1 + any(0.5f), 1.5f + any(0.5f)}); break;
+            case 3: o->setPosition({any(20), any(20), any(20)}); break;
+            case 4: o->setRotation(Quat::euler(any(180), any(180), any(180))); break;
+            case 5: o->rotate({0, any(90), 0}, next(2) ? Space::Self : Space::World); break;
+            case 6: {
+                GameObject* to = next(4) == 0 ? nullptr : all[size_t(next(int(all.size())))];
+                o->setParent(to, next(2) == 0);  // refused when it would make a loop
+                break;
+            }
+            default: {  // a read of one object, which keeps its pose and those above it
+                Vec3 p = all[size_t(next(int(all.size())))]->position();
+                (void)p;
+                break;
+            }
+        }
+        if (step % 50 == 49) check(step);
+    }
+    check(400);
+}
+
 TEST_F(Transform, NameTagAndLayer) {
     GameObject* o = World::create("thing");
     EXPECT_EQ(o->name, "thing");
     EXPECT_EQ(o->tag, "Untagged");
-    EXPECT_EQ(o->layer, 0);
+    EXPECT_EQ(o->layer(), 0);
     o->tag = "Player";
     EXPECT_TRUE(o->compareTag("Player"));
     EXPECT_FALSE(o->compareTag("Enemy"));

@@ -90,6 +90,53 @@ TEST_F(PhysicsTest, ObjectsMovedByCodeCarryTheirBodiesAndColliders) {
     EXPECT_LT(crate->position().y, 4.0f);
 }
 
+// The step looks only at objects heard of since the last one: a change two levels above a
+// collider, a new layer and a new parent with a body must each be heard of, also when the
+// collider's pose was read (and kept) in between.
+TEST_F(PhysicsTest, ChangesAboveAColliderReachPhysics) {
+    GameObject* root = make("root", {0, 0, 0});
+    GameObject* arm = World::create("arm");
+    arm->setParent(root, false);
+    arm->setLocalPosition({5, 0, 0});
+    GameObject* post = World::create("post");
+    post->setParent(arm, false);
+    post->setLocalPosition({2, 1, 0});
+    box(post, {1, 2, 1});
+    steps(1);
+    RaycastHit hit;
+    auto hitsPostAt = [&](float x, float z, std::uint32_t mask = kAllLayers) {
+        return Physics::raycast({x, 10, z}, Vec3::down(), hit, 20, mask) && hit.gameObject() == post;
+    };
+    ASSERT_TRUE(hitsPostAt(7, 0));
+
+    EXPECT_NEAR(post->position().x, 7, 1e-5f);  // read: kept until something above it moves
+    root->setPosition({0, 0, 10});
+    steps(1);
+    EXPECT_TRUE(hitsPostAt(7, 10)) << "the root moved";
+    EXPECT_FALSE(hitsPostAt(7, 0));
+
+    arm->setLocalEulerAngles({0, 90, 0});  // its local x now points along world -z
+    steps(1);
+    EXPECT_TRUE(hitsPostAt(5, 8)) << "the middle object turned";
+
+    post->setLayer(8);
+    steps(1);
+    EXPECT_FALSE(hitsPostAt(5, 8, kAllLayers & ~(1u << 8))) << "the collider is on layer 8 now";
+    EXPECT_TRUE(hitsPostAt(5, 8, 1u << 8));
+
+    GameObject* cart = make("cart", {20, 0, 0});
+    auto* cartBody = cart->addComponent<PhysicsBody>();
+    cartBody->setKinematic(true);
+    steps(1);
+    post->setParent(cart, false);
+    post->setLocalPosition({2, 1, 0});
+    steps(1);
+    cart->setPosition({20, 0, 5});
+    steps(1);
+    ASSERT_TRUE(hitsPostAt(22, 5)) << "carried by its new parent's body";
+    EXPECT_EQ(hit.body.get(), cartBody);
+}
+
 TEST_F(PhysicsTest, AWreckPartGetsItsBodyAtRunTimeAndFliesOffWithTheImpulse) {
     floor();
     // A part of a wreck: a child with a collider but no body, under a root without one either.
@@ -232,12 +279,12 @@ TEST_F(PhysicsTest, RaysAndSpheresFindTheKnownLayout) {
     GameObject* near = make("near", {5, 0, 0});
     box(near, {1, 1, 1});
     GameObject* far = make("far", {10, 0, 0});
-    far->layer = 8;
+    far->setLayer(8);
     box(far, {1, 1, 1});
     GameObject* sensor = make("sensor", {15, 0, 0});
     box(sensor, {1, 1, 1}, true);
     GameObject* helper = make("helper", {20, 0, 0});
-    helper->layer = kIgnoreRaycastLayer;
+    helper->setLayer(kIgnoreRaycastLayer);
     box(helper, {1, 1, 1});
     GameObject* tank = make("tank", {25, 0, 0});
     auto* tankBody = tank->addComponent<PhysicsBody>();
@@ -330,9 +377,9 @@ TEST_F(PhysicsTest, ScaleCentreAndRotationShapeTheCollider) {
 
 TEST_F(PhysicsTest, IgnoredLayersPassThroughEachOther) {
     GameObject* ground = floor();
-    ground->layer = 9;
+    ground->setLayer(9);
     GameObject* ghost = make("ghost", {0, 2, 0});
-    ghost->layer = 8;
+    ghost->setLayer(8);
     box(ghost, {1, 1, 1});
     ghost->addComponent<PhysicsBody>();
     GameObject* crate = make("crate", {3, 2, 0});

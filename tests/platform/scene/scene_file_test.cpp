@@ -67,7 +67,7 @@ TEST_F(SceneFile, BuildsTheObjectTreeOutsideTheScene) {
     GameObject* root = top(0);
     EXPECT_EQ(root->name, "root");
     EXPECT_EQ(root->tag, "controls");
-    EXPECT_EQ(root->layer, 5);
+    EXPECT_EQ(root->layer(), 5);
     EXPECT_EQ(root->localPosition(), (Vec3{1, 2, 3}));
     EXPECT_EQ(root->localRotation(), Quat::euler(0, 90, 0));
     EXPECT_EQ(root->localScale(), (Vec3{2, 2, 2}));
