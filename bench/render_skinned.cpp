@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
         skinned += robot->getComponentInChildren<mb::SkinnedMeshRenderer>() != nullptr;
     }
     mb::GameObject* eye = mb::World::create("Main Camera");
-    eye->tag = "MainCamera";
+    eye->setTag("MainCamera");
     eye->setPosition({0, 16, side * 5.5f + 16});
     eye->setEulerAngles({32, 180, 0});
     auto* camera = eye->addComponent<mb::render::Camera>();

@@ -72,7 +72,7 @@ void RocketColisionChecker::explodeAt(const GameObject& target) {
 
 void RocketColisionChecker::wreck(const Ref<GameObject>& wreckTemplate, const GameObject& target) {
     if (!wreckTemplate) {
-        mb::log("RocketColisionChecker: no wreck template for '" + target.name + "' (tag " + target.tag + ")");
+        mb::log("RocketColisionChecker: no wreck template for '" + target.name + "' (tag " + target.tag() + ")");
         return;
     }
     GameObject* copy = World::instantiate(wreckTemplate.get(), target.position(), target.rotation());

@@ -322,13 +322,13 @@ const std::vector<Builtin>& builtins() {
         {"name", SType::K::Scalar, [](const GameObject& o) { return Value(o.name); },
          [](GameObject& o, const Value& v, std::string& e) {
              if (!v.isString()) return e = "expected a string, got " + v.kindName(), false;
-             o.name = v.asString();
+             o.setName(v.asString());
              return true;
          }},
-        {"tag", SType::K::Scalar, [](const GameObject& o) { return Value(o.tag); },
+        {"tag", SType::K::Scalar, [](const GameObject& o) { return Value(o.tag()); },
          [](GameObject& o, const Value& v, std::string& e) {
              if (!v.isString()) return e = "expected a string, got " + v.kindName(), false;
-             o.tag = v.asString();
+             o.setTag(v.asString());
              return true;
          }},
         {"active", SType::K::Scalar, [](const GameObject& o) { return Value(o.activeSelf()); },

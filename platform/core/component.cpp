@@ -20,8 +20,8 @@ Component::~Component() {
 }
 
 const std::string& Component::name() const { return gameObject_->name; }
-const std::string& Component::tag() const { return gameObject_->tag; }
-bool Component::compareTag(std::string_view t) const { return gameObject_->tag == t; }
+const std::string& Component::tag() const { return gameObject_->tag(); }
+bool Component::compareTag(std::string_view t) const { return gameObject_->tag() == t; }
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;

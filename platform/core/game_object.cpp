@@ -4,6 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/log.h"
+#include "platform/core/lookup_index.h"
 #include "platform/core/slab_pool.h"
 #include "platform/core/world.h"
 #include "platform/reflect/type.h"
@@ -18,9 +19,18 @@ void GameObject::operator delete(void* object, std::size_t size, std::align_val_
 }
 
 GameObject::~GameObject() {
+    detail::LookupIndex::main().remove(*this);
     // Children first, then our own components, so nothing outlives what it may point at.
     children_.clear();
     components_.clear();
+}
+
+void GameObject::setName(std::string n) {
+    if (n != name) detail::LookupIndex::main().rekey(*this, detail::LookupIndex::Name, std::move(n));
+}
+
+void GameObject::setTag(std::string t) {
+    if (t != tag_) detail::LookupIndex::main().rekey(*this, detail::LookupIndex::Tag, std::move(t));
 }
 
 void GameObject::setActive(bool active) {
@@ -33,6 +43,7 @@ void GameObject::refreshActiveInHierarchy(bool parentActive, bool deliver) {
     bool now = parentActive && activeSelf_ && inScene_ && !isTemplate_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    detail::LookupIndex::changed();
     if (deliver) {
         // Indexes, not iterators: callbacks may add components or children.
         for (size_t i = 0; i < components_.size(); ++i) {
@@ -221,6 +232,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     if (!self) return;  // not owned by anything we know (should not happen)
 
     parent_ = newParent;
+    detail::LookupIndex::changed();  // its place in the hierarchy's order
     if (newParent) {
         newParent->children_.push_back(std::move(self));
     } else {

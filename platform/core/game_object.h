@@ -23,6 +23,10 @@ namespace mb {
 
 class Component;
 struct ClassInfo;
+namespace detail {
+struct LookupBucket;
+class LookupIndex;
+}  // namespace detail
 
 enum class Space { World, Self };
 
@@ -42,13 +46,17 @@ public:
     static void* operator new(std::size_t size, std::align_val_t);
     static void operator delete(void* object, std::size_t size, std::align_val_t) noexcept;
 
+    // An object of the loaded scene is renamed with setName, so that World::find follows;
+    // writing `name` is for objects not yet in a scene (builders, copies).
     std::string name;
-    std::string tag = "Untagged";
+    void setName(std::string name);
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag);
     // Physics layer (0 to 31): which colliders meet and which rays see it.
     int layer() const { return layer_; }
     void setLayer(int layer);
 
-    bool compareTag(std::string_view t) const { return tag == t; }
+    bool compareTag(std::string_view t) const { return tag_ == t; }
 
     // --- activation ---
     bool activeSelf() const { return activeSelf_; }
@@ -187,10 +195,16 @@ private:
 
     friend class World;
     friend struct SceneBuilder;
+    friend class detail::LookupIndex;
     void attachComponent(Component* c);
     void refreshActiveInHierarchy(bool parentActive, bool deliver);
     template <class T, class F> void visitChildren(bool includeInactive, F&& f) const;
 
+    std::string tag_ = "Untagged";
+    // Where World's index of tags and names keeps it (see lookup_index.h).
+    detail::LookupBucket* lookupBucket_[2] = {nullptr, nullptr};
+    uint32_t lookupSlot_[2] = {0, 0};
+    uint32_t lookupEpoch_ = 0;
     int layer_ = 0;
     // Flags in one byte, beside `layer_`.
     bool activeSelf_ : 1 = true;

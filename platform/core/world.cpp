@@ -4,6 +4,7 @@
 #include <queue>
 
 #include "platform/core/log.h"
+#include "platform/core/lookup_index.h"
 #include "platform/reflect/type.h"
 #include "platform/time/clock.h"
 #include "platform/time/delayed_calls.h"
@@ -84,6 +85,7 @@ const std::vector<std::unique_ptr<GameObject>>& World::roots() { return state().
 
 void World::markInScene(GameObject& o, bool inScene) {
     o.inScene_ = inScene;
+    if (inScene && !o.isTemplate_) detail::LookupIndex::main().add(o);
     for (auto& c : o.children_) markInScene(*c, inScene);
 }
 
@@ -131,7 +133,7 @@ struct World::CloneMap {
 
 std::unique_ptr<GameObject> World::cloneTree(const GameObject& o, CloneMap& map) {
     auto copy = std::make_unique<GameObject>(o.name);
-    copy->tag = o.tag;
+    copy->tag_ = o.tag_;
     copy->layer_ = o.layer_;
     copy->activeSelf_ = o.activeSelf_;
     copy->localPosition_ = o.localPosition_;
@@ -253,6 +255,7 @@ void World::tearDown(GameObject& o) {
     }
     for (size_t i = 0; i < o.children_.size(); ++i) tearDown(*o.children_[i]);
     o.activeInHierarchy_ = false;
+    detail::LookupIndex::changed();
 }
 
 void World::destroyObjectNow(GameObject& o) {
@@ -325,6 +328,8 @@ void World::destroyAll() {
     s.pendingStarts.clear();
     auto roots = std::move(s.roots);
     s.roots.clear();
+    // Forgotten all at once, not object by object as they are freed.
+    detail::LookupIndex::main().clear();
     roots.clear();
     s.destroyNow.clear();
     s.destroyLater = {};
@@ -338,20 +343,10 @@ void World::forEachObject(const std::function<void(GameObject&)>& visit) {
     for (size_t i = 0; i < roots.size(); ++i) visitTree(*roots[i], visit);
 }
 
-GameObject* World::findWithTag(std::string_view tag) {
-    GameObject* found = nullptr;
-    forEachObject([&](GameObject& o) {
-        if (!found && o.activeInHierarchy_ && o.tag == tag) found = &o;
-    });
-    return found;
-}
+GameObject* World::findWithTag(std::string_view tag) { return detail::LookupIndex::main().first(detail::LookupIndex::Tag, tag); }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) {
-    std::vector<GameObject*> out;
-    forEachObject([&](GameObject& o) {
-        if (o.activeInHierarchy_ && o.tag == tag) out.push_back(&o);
-    });
-    return out;
+    return detail::LookupIndex::main().all(detail::LookupIndex::Tag, tag);
 }
 
 GameObject* World::find(std::string_view name) {
@@ -359,11 +354,7 @@ GameObject* World::find(std::string_view name) {
         GameObject* o = findByPath(name);
         return o && o->activeInHierarchy_ ? o : nullptr;
     }
-    GameObject* found = nullptr;
-    forEachObject([&](GameObject& o) {
-        if (!found && o.activeInHierarchy_ && o.name == name) found = &o;
-    });
-    return found;
+    return detail::LookupIndex::main().first(detail::LookupIndex::Name, name);
 }
 
 GameObject* World::findByPath(std::string_view path) {

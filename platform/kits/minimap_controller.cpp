@@ -116,7 +116,7 @@ void MinimapController::shapes(const Rect& area, std::vector<ui::Shape>& out) {
 void MinimapController::forEachMark(const std::function<void(GameObject&)>& visit) const {
     if (markTags.empty()) return;
     World::forEachObject([&](GameObject& o) {
-        if (o.activeInHierarchy() && std::find(markTags.begin(), markTags.end(), o.tag) != markTags.end()) visit(o);
+        if (o.activeInHierarchy() && std::find(markTags.begin(), markTags.end(), o.tag()) != markTags.end()) visit(o);
     });
 }
 

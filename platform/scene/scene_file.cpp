@@ -179,7 +179,7 @@ struct SceneBuilder {
         }
         if (j.contains("tag")) {
             if (!j["tag"].is_string()) return fail(key(place, "tag"), "expected a string");
-            o.tag = j["tag"].str();
+            o.setTag(j["tag"].str());
         }
         if (j.contains("layer")) {
             // Compared as 64 bits: 4294967297 is no layer 1.

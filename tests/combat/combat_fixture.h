@@ -33,7 +33,7 @@ protected:
         Recorders::reset();
         Zeb888RoboTransformControler::carshitcount = 0;
         controls = World::create("Controls");
-        controls->tag = "controls";
+        controls->setTag("controls");
         kills = controls->addComponent<RocketColisionChecker>();
         kills->bulletCarExplosion = keep(wreckTemplate("Boom", 0));
         kills->dummyCar = keep(wreckTemplate("CarWreck", 3));
@@ -41,7 +41,7 @@ protected:
         kills->robotDummy = keep(wreckTemplate("RobotWreck", 2));
         kills->tankDummy = keep(wreckTemplate("TankWreck", 2));
         camera = World::create("Main Camera");
-        camera->tag = "MainCamera";
+        camera->setTag("MainCamera");
         failedPanel = World::create("FailedDialog");
         failedPanel->setActive(false);
         dialogs = camera->addComponent<Zeb666GameDialogs>();

@@ -44,7 +44,7 @@ namespace {
 GameObject* at(const std::string& name, Vec3 position, const std::string& tag = "Untagged") {
     GameObject* o = World::create(name);
     o->setPosition(position);
-    o->tag = tag;
+    o->setTag(tag);
     return o;
 }
 
@@ -275,7 +275,7 @@ TEST_F(Shooters, TheRobotsHandKillsAShooterWithAnEmptyBarOnce) {
 
 TEST_F(CombatTest, TheSpawnerKeepsTheEnemyCountUpOnePerIntervalTwentyAbove) {
     GameObject* pebble = keep(wreckTemplate("Pebble", 0));
-    pebble->tag = "Enemy";
+    pebble->setTag("Enemy");
     GameObject* s = at("Spawner", {5, 0, 5});
     auto* marker = s->addComponent<MeshRenderer>();
     auto* spawner = s->addComponent<Spawner>();
@@ -362,14 +362,14 @@ TEST_F(CombatTest, TheTutorialTriggerPlaysOnlyWhileTheRobotIsThePlayer) {
     frames(2);
     Zeb888RoboTransformControler::inst = controller;
 
-    robot->tag = "Untagged";
+    robot->setTag("Untagged");
     robot->setPosition({});
     frames(3);
     EXPECT_TRUE(pick->activeSelf());
     robot->setPosition({0, 0, 50});
     frames(3);
 
-    robot->tag = "Player";
+    robot->setTag("Player");
     robot->setPosition({});
     frames(3);
     EXPECT_TRUE(tutorialCar->activeSelf());

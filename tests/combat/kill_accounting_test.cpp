@@ -27,7 +27,7 @@ class Tags : public CombatTest, public ::testing::WithParamInterface<TagCase> {}
 TEST_P(Tags, HitPointsCountingLogWreckAndRemoval) {
     const TagCase& c = GetParam();
     GameObject* target = World::create("Target");
-    target->tag = c.tag;
+    target->setTag(c.tag);
     target->setPosition({10, 0, 5});
     target->setActive(false);
     auto* hp = target->addComponent<DamageManager>();
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(EveryTag, Tags,
 
 TEST_F(CombatTest, EveryWreckPartFallsApartAsItsOwnBodyAndGoesAfterThreeSeconds) {
     GameObject* car = World::create("Car");
-    car->tag = "Enemy";
+    car->setTag("Enemy");
     car->setPosition({0, 0, 0});
     car->setEulerAngles({0, 90, 0});
     kills->show_damgaecar(car);
@@ -100,7 +100,7 @@ TEST_F(CombatTest, AMissingWreckOrExplosionSaysWhichTargetAndTheKillStillCounts)
     kills->tankDummy = nullptr;
     kills->bulletCarExplosion = nullptr;
     GameObject* tank = World::create("Tank7");
-    tank->tag = "tank2";
+    tank->setTag("tank2");
     kills->show_damgaecar(tank);
     EXPECT_EQ(Zeb888RoboTransformControler::carshitcount, 1);
     EXPECT_EQ(logCount("RocketColisionChecker: no wreck template for 'Tank7' (tag tank2)"), 1);
@@ -116,7 +116,7 @@ TEST_F(CombatTest, RunningIntoATrafficCarBlowsItUpWithoutCounting) {
     controls->addComponent<Collider>();
     auto* body = controls->addComponent<PhysicsBody>();
     GameObject* traffic = World::create("TrafficCar3");
-    traffic->tag = "TrafficCar1";
+    traffic->setTag("TrafficCar1");
     traffic->setPosition({0, 0.5f, 4});
     traffic->addComponent<Collider>();
     GameObject* other = World::create("Crate");
@@ -137,7 +137,7 @@ TEST_F(CombatTest, RunningIntoATrafficCarBlowsItUpWithoutCounting) {
 
 TEST_F(CombatTest, ThePlayersDeathFailsTheLevelAndRemovesTheFormLater) {
     GameObject* robot = World::create("robot");
-    robot->tag = "Player";
+    robot->setTag("Player");
     robot->setActive(false);
     auto* hp = robot->addComponent<DamageManager>();
     robot->setActive(true);
@@ -169,7 +169,7 @@ TEST_F(CombatTest, ThePlayersDeathFailsTheLevelAndRemovesTheFormLater) {
 
 TEST_F(CombatTest, HitSoundsArePickedFromTheListAndAnEmptyListStillTakesDamage) {
     GameObject* stone = World::create("Stone");
-    stone->tag = "Enemy";
+    stone->setTag("Enemy");
     auto* hp = stone->addComponent<DamageManager>();
     hp->ApplyDamage(10);
     EXPECT_EQ(hp->HP, 90);
@@ -183,7 +183,7 @@ TEST_F(CombatTest, HitSoundsArePickedFromTheListAndAnEmptyListStillTakesDamage) 
 
 TEST_F(CombatTest, DamageManager1IsBackToAHundredAndArmedWhenReenabledAfterItsDeath) {
     GameObject* barrel = World::create("Barrel");
-    barrel->tag = "tank1";
+    barrel->setTag("tank1");
     barrel->setActive(false);
     auto* hp = barrel->addComponent<DamageManager1>();
     hp->HP = 400;

@@ -109,7 +109,7 @@ protected:
         WorldTest::SetUp();
         Light::pixelLightCount = 4;
         camera = make("Main Camera", {0, 5, -10});
-        camera->tag = "MainCamera";
+        camera->setTag("MainCamera");
         path = camera->addComponent<SplineFollower>();
         path->nodes = {make("node0", {0, 5, -10}), make("node1", {0, 5, 10})};
         path->duration = 0.25f;

@@ -103,7 +103,7 @@ TEST_P(LevelContent, TheStatementsTargetsStandReadyOnTheStreetNearTheStart) {
     World::forEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy() || !counted(o)) return;
         SCOPED_TRACE(o.path());
-        ++found[o.tag];
+        ++found[o.tag()];
         EXPECT_TRUE(o.isChildOf(group)) << "a counted target outside this level's own group";
         EXPECT_NE(o.getComponent<DamageManager>(), nullptr);
         auto* collider = o.getComponent<Collider>();

@@ -123,7 +123,7 @@ TEST_F(CanvasViewTest, TheMinimapShowsTheWorldsBoxesAroundItsTargetItsHeadingAnd
     GameObject* player = World::create("robot");
     player->setEulerAngles({0, 90, 0});
     GameObject* target = World::create("Stone");
-    target->tag = "Enemy";
+    target->setTag("Enemy");
     target->setPosition({0, 0, 1000});
 
     GameObject* c = canvas();

@@ -59,7 +59,7 @@ protected:
 
     GameObject* camera(Vec3 position = {0, 0, -5}) {
         GameObject* o = World::create("Main Camera");
-        o->tag = "MainCamera";
+        o->setTag("MainCamera");
         o->setPosition(position);
         auto* c = o->addComponent<render::Camera>();
         c->clearFlags = render::Camera::ClearFlags::SolidColor;

@@ -58,7 +58,7 @@ TEST_F(WorldViewTest, TheFieldOfViewDecidesHowMuchOfTheViewAnObjectFills) {
 
 TEST_F(WorldViewTest, ASceneWithoutCameraComponentsIsSeenFromItsMainCameraObject) {
     GameObject* o = World::create("Main Camera");
-    o->tag = "MainCamera";
+    o->setTag("MainCamera");
     o->setPosition({0, 0, -5});
     box(Color{1, 0, 0, 1});
     Bitmap img = window_->capture();

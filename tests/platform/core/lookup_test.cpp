@@ -47,7 +47,7 @@ MB_REGISTER(Linker) {
 
 GameObject* make(const std::string& name, GameObject* parent = nullptr, const std::string& tag = "Untagged") {
     GameObject* o = World::create(name);
-    o->tag = tag;
+    o->setTag(tag);
     if (parent) o->setParent(parent, false);
     return o;
 }
@@ -70,6 +70,87 @@ TEST_F(Lookups, ByTagTakesActiveObjectsInSceneOrder) {
     EXPECT_EQ(World::findWithTag("Enemy"), nullptr) << "children of an inactive object are inactive too";
     hidden->setActive(true);
     EXPECT_EQ(World::findWithTag("Enemy"), hidden);
+}
+
+// What a walk through the whole scene answers, depth first: the look-ups must agree with it.
+struct Walk {
+    static std::vector<GameObject*> all(bool byTag, const std::string& value) {
+        std::vector<GameObject*> out;
+        World::forEachObject([&](GameObject& o) {
+            if (o.activeInHierarchy() && (byTag ? o.tag() : o.name) == value) out.push_back(&o);
+        });
+        return out;
+    }
+};
+
+// Objects made, copied, destroyed, activated, moved between parents, retagged and renamed at
+// random, in between look-ups (which keep their answers until something changes): every answer
+// is the walk's, in its order, also after the scene is torn down and built again.
+TEST_F(Lookups, TagAndNameLookupsAgreeWithAWalkThroughTheScene) {
+    const std::vector<std::string> words = {"Player", "Enemy", "Untagged", "Gun"};
+    uint32_t seed = 2024;
+    auto next = [&seed](size_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return size_t((seed >> 8) % uint32_t(n));
+    };
+    std::vector<Ref<GameObject>> made;
+    auto any = [&]() -> GameObject* {
+        for (int tries = 0; tries < 8 && !made.empty(); ++tries)
+            if (GameObject* o = made[next(made.size())].get()) return o;
+        return nullptr;
+    };
+    auto check = [&](int step) {
+        for (const std::string& w : words)
+            for (bool byTag : {true, false}) {
+                SCOPED_TRACE("step " + std::to_string(step) + (byTag ? ", tag " : ", name ") + w);
+                std::vector<GameObject*> expected = Walk::all(byTag, w);
+                EXPECT_EQ(byTag ? World::findWithTag(w) : World::find(w), expected.empty() ? nullptr : expected[0]);
+                if (byTag) {
+                    EXPECT_EQ(World::findAllWithTag(w), expected);
+                }
+            }
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (int step = 0; step < 600; ++step) {
+            GameObject* o = any();
+            switch (next(10)) {
+                case 0:
+                case 1: {
+                    GameObject* n = World::create(words[next(words.size())]);
+                    n->setTag(words[next(words.size())]);
+                    if (o && next(3)) n->setParent(o, false);
+                    made.emplace_back(n);
+                    break;
+                }
+                case 2:
+                    if (o) made.emplace_back(World::instantiate(o, next(2) ? any() : nullptr));
+                    break;
+                case 3:
+                    if (o) World::destroy(o);
+                    World::runFrame(1.0 / 60);  // destruction happens at the end of a frame
+                    break;
+                case 4:
+                    if (o) o->setActive(!o->activeSelf());
+                    break;
+                case 5:
+                    if (o) o->setParent(next(4) ? any() : nullptr, next(2) == 0);
+                    break;
+                case 6:
+                    if (o) o->setTag(words[next(words.size())]);
+                    break;
+                case 7:
+                    if (o) o->setName(words[next(words.size())]);
+                    break;
+                default:
+                    check(step);
+                    break;
+            }
+        }
+        check(600);
+        World::destroyAll();
+        made.clear();
+        for (const std::string& w : words) EXPECT_EQ(World::findWithTag(w), nullptr) << "after the scene went";
+    }
 }
 
 TEST_F(Lookups, ByNameOnlyActiveByPathActiveOrNot) {

@@ -253,9 +253,9 @@ TEST_F(Transform, KeptWorldPosesFollowEveryChangeAboveThem) {
 TEST_F(Transform, NameTagAndLayer) {
     GameObject* o = World::create("thing");
     EXPECT_EQ(o->name, "thing");
-    EXPECT_EQ(o->tag, "Untagged");
+    EXPECT_EQ(o->tag(), "Untagged");
     EXPECT_EQ(o->layer(), 0);
-    o->tag = "Player";
+    o->setTag("Player");
     EXPECT_TRUE(o->compareTag("Player"));
     EXPECT_FALSE(o->compareTag("Enemy"));
     EXPECT_TRUE(o->activeSelf());

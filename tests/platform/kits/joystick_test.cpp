@@ -309,9 +309,9 @@ TEST_F(JoystickTest, RetargetsToTheActivePlayerAtTheEndOfEachUpdate) {
     Joystick* j = stick("playerjoystick", JoystickInteraction::DirectControl);
     j->axisY = JoystickAxis{JoystickAction::Translate, JoystickAxisDirection::Y, 10, false, nullptr, nullptr};
     GameObject* robot = World::create("robot");
-    robot->tag = "Player";
+    robot->setTag("Player");
     GameObject* car = World::create("car");
-    car->tag = "Player";
+    car->setTag("Player");
     car->setActive(false);
 
     frames(1);  // at rest, and still the targets follow the player
@@ -358,7 +358,7 @@ TEST_F(JoystickTest, RetargetingTakesThePlayersCharacterControllerOrNone) {
     j->axisX.characterController = oldController;
     j->axisY.characterController = oldController;
     GameObject* robot = World::create("robot");
-    robot->tag = "Player";
+    robot->setTag("Player");
     frames(1);
     EXPECT_FALSE(j->axisX.characterController);
     EXPECT_FALSE(j->axisY.characterController);
@@ -379,7 +379,7 @@ TEST_F(JoystickTest, StickWalksThePlayerIntoAWallThroughItsController) {
     wall->setPosition({0, 1, 5});
     wall->addComponent<Collider>()->setSize({40, 2, 1});
     GameObject* robot = World::create("robot");
-    robot->tag = "Player";
+    robot->setTag("Player");
     robot->addComponent<CharacterController>()->setCenter({0, 1, 0});
 
     Joystick::hold("playerjoystick", {0, 1});

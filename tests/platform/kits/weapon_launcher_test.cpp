@@ -145,7 +145,7 @@ TEST_F(WeaponTest, ABlastDamagesEveryReceiverInItsRadiusOnceAndOnlyTheTaggedOnes
     GameObject* far = make("Far", {12, 1, 19}, "Player");
     box(far, {1, 1, 1});
     far->addComponent<DamageProbe>();
-    hitWall->tag = "Player";
+    hitWall->setTag("Player");
 
     WeaponLauncher* w = gun(shell(300, 50, 5));
     steps(1);
@@ -157,7 +157,7 @@ TEST_F(WeaponTest, ABlastDamagesEveryReceiverInItsRadiusOnceAndOnlyTheTaggedOnes
     EXPECT_EQ(far->getComponent<DamageProbe>()->hits, 0);
 
     // With a damage tag, the others are hit but not hurt.
-    hitWall->tag = "Untagged";
+    hitWall->setTag("Untagged");
     w->projectile->getComponent<WeaponProjectile>()->damageTag = "Player";
     // The pool's copies were made from the template before; set them too.
     GameObject* pool = World::find("WeaponPool Gun");

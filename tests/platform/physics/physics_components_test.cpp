@@ -45,7 +45,7 @@ TEST_F(PhysicsTest, ASceneFilesCrateFallsToRestAndBothObjectsHearTheImpact) {
     EXPECT_EQ(floorProbe->last.gameObject, crate);
     EXPECT_EQ(floorProbe->last.body, body);
     EXPECT_EQ(crateProbe->last.body, nullptr);
-    EXPECT_EQ(crateProbe->last.collider->gameObject()->tag, "Ground");
+    EXPECT_EQ(crateProbe->last.collider->gameObject()->tag(), "Ground");
 }
 
 TEST_F(PhysicsTest, ObjectsMovedByCodeCarryTheirBodiesAndColliders) {

@@ -42,7 +42,7 @@ public:
     }
     void onCollisionExit(const Collision& c) override { note("collision-", *c.collider); }
     void note(const char* what, Collider& other) {
-        lastTag = other.gameObject()->tag;
+        lastTag = other.gameObject()->tag();
         contacts().push_back(gameObject()->name + " " + what + " " + other.gameObject()->name);
     }
 };
@@ -84,7 +84,7 @@ protected:
     static GameObject* make(const std::string& name, Vec3 position, const std::string& tag = "Untagged") {
         GameObject* o = World::create(name);
         o->setPosition(position);
-        o->tag = tag;
+        o->setTag(tag);
         return o;
     }
     static Collider* box(GameObject* o, Vec3 size, bool trigger = false) {

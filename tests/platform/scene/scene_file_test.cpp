@@ -66,7 +66,7 @@ TEST_F(SceneFile, BuildsTheObjectTreeOutsideTheScene) {
     ASSERT_EQ(scene.roots.size(), 2u);
     GameObject* root = top(0);
     EXPECT_EQ(root->name, "root");
-    EXPECT_EQ(root->tag, "controls");
+    EXPECT_EQ(root->tag(), "controls");
     EXPECT_EQ(root->layer(), 5);
     EXPECT_EQ(root->localPosition(), (Vec3{1, 2, 3}));
     EXPECT_EQ(root->localRotation(), Quat::euler(0, 90, 0));
@@ -151,7 +151,7 @@ TEST_F(SceneFile, TemplateInstancesWithOverridesPointIntoThemselves) {
     GameObject* r1 = top(0);
     ASSERT_NE(r1, nullptr);
     EXPECT_EQ(r1->name, "R1");
-    EXPECT_EQ(r1->tag, "Rocket");
+    EXPECT_EQ(r1->tag(), "Rocket");
     EXPECT_EQ(r1->localPosition(), (Vec3{1, 0, 0}));
     GameObject* flame = r1->find("Flame");
     ASSERT_NE(flame, nullptr);

@@ -155,7 +155,7 @@ TEST_F(WorldSnapshotTest, CamerasComeInDepthOrderAndTheMainCameraObjectIsFoundBy
     auto* overlay = World::create("Overlay")->addComponent<render::Camera>();
     overlay->depth = 5;
     GameObject* mainObject = World::create("Main Camera");
-    mainObject->tag = "MainCamera";
+    mainObject->setTag("MainCamera");
     auto* main = mainObject->addComponent<render::Camera>();
     main->depth = -1;
     World::create("Off")->addComponent<render::Camera>()->setEnabled(false);
