@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
     std::printf("the idle level headless, %d frames of 1/60 s a phase; times in us, loads in ms\n", n);
     std::printf("level  objects   load  again   briefing median  (worst frame)   mission median  (worst frame)\n");
     for (const Row& r : rows)
-        std::printf("%5d  %7lld  %5.1f  %5.1f   %15.1f  %13.0f   %14.1f  %13.0f\n", r.level, r.objects, r.load, r.reload,
-                    r.briefing, r.briefingWorst, r.mission, r.missionWorst);
+        std::printf("%5d  %7lld  %5.1f  %5.1f   %15.1f  %13.0f   %14.1f  %13.0f\n", r.level, r.objects, r.load,
+                    r.reload, r.briefing, r.briefingWorst, r.mission, r.missionWorst);
 
     std::vector<double> b, m, loads;
     for (const Row& r : rows) {
@@ -142,15 +142,18 @@ int main(int argc, char** argv) {
     }
     double bMed = median(b), mMed = median(m), bWorst = *std::max_element(b.begin(), b.end()),
            mWorst = *std::max_element(m.begin(), m.end()), load = median(loads);
-    std::printf("frame at the briefing:   median over the levels %6.1f us (target <= 20): %s; worst level %6.1f us "
-                "(target <= 30): %s\n",
-                bMed, verdict(bMed <= 20), bWorst, verdict(bWorst <= 30));
-    std::printf("frame after the start:   median over the levels %6.1f us (target <= 20): %s; worst level %6.1f us "
-                "(target <= 30): %s\n",
-                mMed, verdict(mMed <= 20), mWorst, verdict(mWorst <= 30));
-    std::printf("level scene load:        median %6.1f ms (target <= 12): %s; first in the process %6.1f ms (target "
-                "<= 12): %s\n",
-                load, verdict(load <= 12), firstLoad, verdict(firstLoad <= 12));
+    std::printf(
+        "frame at the briefing:   median over the levels %6.1f us (target <= 20): %s; worst level %6.1f us "
+        "(target <= 30): %s\n",
+        bMed, verdict(bMed <= 20), bWorst, verdict(bWorst <= 30));
+    std::printf(
+        "frame after the start:   median over the levels %6.1f us (target <= 20): %s; worst level %6.1f us "
+        "(target <= 30): %s\n",
+        mMed, verdict(mMed <= 20), mWorst, verdict(mWorst <= 30));
+    std::printf(
+        "level scene load:        median %6.1f ms (target <= 12): %s; first in the process %6.1f ms (target "
+        "<= 12): %s\n",
+        load, verdict(load <= 12), firstLoad, verdict(firstLoad <= 12));
     mb::Engine::shutdown();
     std::filesystem::remove_all(dataDir);
     return 0;

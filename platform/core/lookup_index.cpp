@@ -16,7 +16,9 @@ LookupIndex& LookupIndex::main() {
 }
 
 namespace {
-const std::string& keyOf(const GameObject& o, LookupIndex::Key key) { return key == LookupIndex::Tag ? o.tag() : o.name; }
+const std::string& keyOf(const GameObject& o, LookupIndex::Key key) {
+    return key == LookupIndex::Tag ? o.tag() : o.name;
+}
 }  // namespace
 
 LookupBucket& LookupIndex::bucket(Key key, const std::string& value) {

@@ -343,7 +343,9 @@ void World::forEachObject(const std::function<void(GameObject&)>& visit) {
     for (size_t i = 0; i < roots.size(); ++i) visitTree(*roots[i], visit);
 }
 
-GameObject* World::findWithTag(std::string_view tag) { return detail::LookupIndex::main().first(detail::LookupIndex::Tag, tag); }
+GameObject* World::findWithTag(std::string_view tag) {
+    return detail::LookupIndex::main().first(detail::LookupIndex::Tag, tag);
+}
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) {
     return detail::LookupIndex::main().all(detail::LookupIndex::Tag, tag);

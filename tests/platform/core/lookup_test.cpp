@@ -141,9 +141,7 @@ TEST_F(Lookups, TagAndNameLookupsAgreeWithAWalkThroughTheScene) {
                 case 7:
                     if (o) o->setName(words[next(words.size())]);
                     break;
-                default:
-                    check(step);
-                    break;
+                default: check(step); break;
             }
         }
         check(600);
