@@ -85,7 +85,7 @@ TEST_F(Healths, ADroidTakesBlowsOnlyWhenReadyAndTurnsOnItsAttacker) {
 // the form's hit points once, and a blast (which leaves hit points to a health) hurts it too.
 TEST_F(Healths, AFormTakesEachRecordFromItsHitPointsOnce) {
     GameObject* form = make("robot", {0, 0, 0});
-    form->tag = "Player";
+    form->setTag("Player");
     box(form, {2, 4, 2});
     auto* hp = form->addComponent<DamageManager>();
     auto* health = form->addComponent<FormHealth>();
@@ -123,7 +123,7 @@ TEST_F(Healths, AFormTakesEachRecordFromItsHitPointsOnce) {
 // without hit points (a guard) takes the level's weapons as blows.
 TEST_F(Healths, ACountedDroidsBlowsComeOffItsHitPointsAndItsDeathIsTheKillAccountings) {
     droid<FreeMovementMotor>({0, 10, 0});
-    root->tag = "tank";
+    root->setTag("tank");
     auto* attack = brain->gameObject()->addComponent<HoverAttackMoveController>();
     auto* home = brain->gameObject()->addComponent<ReturnMoveController>();
     brain->behaviourOnSpotted = attack;
