@@ -69,7 +69,7 @@ uint64_t stateChecksum() {
     h.number(Time::timeScale());
     World::forEachObject([&](GameObject& o) {
         h.text(o.name);
-        h.text(o.tag);
+        h.text(o.tag());
         h.flag(o.activeSelf());
         Vec3 p = o.position();
         Quat r = o.rotation();
