@@ -77,7 +77,7 @@ float bearing(Vec3 facing, Vec3 towards) {
 
 bool isTarget(const GameObject& o) {
     for (const char* t : kTargetTags)
-        if (o.tag == t) return true;
+        if (o.compareTag(t)) return true;
     return false;
 }
 
