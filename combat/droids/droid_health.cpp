@@ -35,14 +35,18 @@ void DroidHealth::OnDamage(DamageInfo& info) {
 }
 
 void DroidHealth::ApplyDamage(int32_t damage) {
+    AI* brain = ai();
+    if (!brain || !gameObject()->activeInHierarchy()) return;
+    if (!brain->IsReady()) {
+        // Idle or still waking: the hit does the droid no harm, but it turns on whoever shot.
+        turnOnAttacker(*brain);
+        return;
+    }
+    DamageInfo info{float(damage)};
     if (!hitPoints()) {
-        DamageInfo info{float(damage)};
         OnDamage(info);
         return;
     }
-    AI* brain = ai();
-    if (!brain || !brain->IsReady() || !gameObject()->activeInHierarchy()) return;
-    DamageInfo info{float(damage)};
     if (takes(info)) showBlow(info);
     turnOnAttacker(*brain);
 }

@@ -11,8 +11,9 @@ class DamageManager;
 // DamageManager beside this): then a blow's amount, rounded and at least 1, comes off those
 // hit points instead, and the level's kill accounting puts the wreck in the droid's place when
 // they are gone. The level's own weapons hit with the message ApplyDamage: the DamageManager
-// takes such a hit itself, and this shows it and wakes the droid; a droid without hit points
-// takes it as a blow of that amount.
+// takes such a hit itself, and this shows it and turns the droid on the player; a droid without
+// hit points takes it as a blow of that amount. A droid not yet ready takes no harm from it
+// here, but turns on the player all the same, so a droid shot from afar does not stand idle.
 class DroidHealth : public Health {
     MB_CLASS(DroidHealth, Health)
 public:

@@ -13,25 +13,30 @@ reach them; the guards carry no counted tag, die into their burning debris and c
 nothing. Their weapons hit harder than the arena's: the player's forms have thousands of hit
 points.
 """
+import math
+
 import droids
 from city import PAVE_TOP, block_centre
 from scene import Clip, Obj, Ref, TemplateRef
 
-# The parks (block indices) of the levels that have droids.
-COUNTED = {6: ((1, 4), ["Wheeler", "Hover", "Melee", "Hover", "Turret", "Turret", "Turret"]),
-           7: ((4, 1), ["Wheeler", "Hover", "Melee", "Turret", "Turret"])}
+# Per level: the park (block indices), the start point the level begins at, and the droids.
+COUNTED = {6: ((1, 4), 1, ["Wheeler", "Hover", "Melee", "Hover", "Turret", "Turret", "Turret"]),
+           7: ((4, 1), 2, ["Wheeler", "Hover", "Melee", "Turret", "Turret"])}
 # Mode-2 levels (index within the mode) whose statements announce a new enemy weapon.
-GUARDS = {5: ((2, 2), ["Turret", "Hover", "Turret"]),
-          6: ((1, 4), ["Turret", "Wheeler", "Hover"]),
-          9: ((1, 4), ["Hover", "Turret", "Wheeler", "Hover"])}
+GUARDS = {5: ((2, 2), 0, ["Turret", "Hover", "Turret"]),
+          6: ((1, 4), 1, ["Turret", "Wheeler", "Hover"]),
+          9: ((1, 4), 4, ["Hover", "Turret", "Wheeler", "Hover"])}
 
-# On the lawn, from the park's centre, clear of its trees, fountain and benches: the ring round
-# the fountain (moving droids) and the outer lawn (turrets).
-RING = [(0, 14), (14, 0), (0, -14), (-14, 0)]
+# On the lawn, from the park's centre, clear of its trees, fountain and benches: round the
+# fountain (moving droids) and on the outer lawn (turrets).
+RING = [(0, 14), (14, 0), (0, -14), (-14, 0), (10, 10), (10, -10), (-10, -10), (-10, 10)]
 OUTER = [(0, 22), (22, 0), (-22, 0), (0, -22)]
+PATROL = RING[:4]
 
 WAKE_RADIUS = 120  # far droids sleep; this covers the park from the start point next to it
-SPOT_RADIUS = 24   # the brain's sphere: a player touching it is spotted (the robot is tall, its rockets reach far)
+SPOT_RADIUS = 20   # the brain's sphere: a player touching it is spotted (the robot is tall, its rockets reach far)
+# No droid stands this near the start point: none fights the robot while the briefing is read.
+CLEAR_OF_START = SPOT_RADIUS + 8
 SIGHT_RANGE = 70   # no droid fights a player it glimpses down a long street
 
 MAKERS = {"Turret": droids.turret_droid, "Wheeler": droids.wheeler_droid, "Hover": droids.hover_droid,
@@ -46,7 +51,7 @@ ARMS = {"GatlingWeapon": {"damagePerShot": 12, "rangeMax": 35},
 def facing(dx, dz):
     """The yaw that turns a droid at (dx, dz) from the park's centre away from it, toward
     whoever comes."""
-    return {(0, 1): 0, (1, 0): 90, (0, -1): 180, (-1, 0): -90}[((dx > 0) - (dx < 0), (dz > 0) - (dz < 0))]
+    return round(math.degrees(math.atan2(dx, dz)))
 
 
 def droid(kind, name, pos, yaw, counted, patrol=None):
@@ -72,16 +77,23 @@ def droid(kind, name, pos, yaw, counted, patrol=None):
 def patrol_route(centre):
     """The ring round a park's fountain, walked in turn by its wheeled droids."""
     r = Obj("PatrolRing", pos=centre)
-    r.comp("PatrolRoute", patrolPoints=[[x, 0, z] for x, z in RING])
+    r.comp("PatrolRoute", patrolPoints=[[x, 0, z] for x, z in PATROL])
     return r
 
 
-def park(group, block, kinds, counted, prefix="Droid"):
-    """The droids of `kinds` in the park at `block`, named prefix1, prefix2, ... in order."""
+def park(group, block, start, kinds, counted, prefix="Droid"):
+    """The droids of `kinds` in the park at `block`, named prefix1, prefix2, ... in order, on
+    spots clear of the level's start point."""
+    from level import START_POINTS  # level.py builds the level with this module
     bi, bj = block
     cx, cz = block_centre(bi), block_centre(bj)
+    sx, sz, _yaw = START_POINTS[start]
+
+    def clear(spots):
+        return iter([(dx, dz) for dx, dz in spots if math.hypot(cx + dx - sx, cz + dz - sz) >= CLEAR_OF_START])
+
     route = None
-    ring, outer = iter(RING), iter(OUTER)
+    ring, outer = clear(RING), clear(OUTER)
     for n, kind in enumerate(kinds):
         dx, dz = next(outer) if kind == "Turret" else next(ring)
         if kind in ("Wheeler", "Melee") and route is None:
@@ -93,13 +105,13 @@ def park(group, block, kinds, counted, prefix="Droid"):
 
 def counted_droids(lv, level):
     """Level 6 or 7: its counted droids, in its own content group."""
-    block, kinds = COUNTED[level]
-    park(lv.mode1[level], block, kinds, counted=True)
+    block, start, kinds = COUNTED[level]
+    park(lv.mode1[level], block, start, kinds, counted=True)
 
 
 def dress(lv):
     """The guards of the mode-2 levels, and each player form's health for droid weapons."""
-    for k, (block, kinds) in GUARDS.items():
-        park(lv.mode2[k], block, kinds, counted=False, prefix="GuardDroid")
+    for k, (block, start, kinds) in GUARDS.items():
+        park(lv.mode2[k], block, start, kinds, counted=False, prefix="GuardDroid")
     for form in lv.players:
         form.comp("FormHealth")

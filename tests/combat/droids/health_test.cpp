@@ -138,7 +138,13 @@ TEST_F(Healths, ACountedDroidsBlowsComeOffItsHitPointsAndItsDeathIsTheKillAccoun
 
     DamageInfo blow(DamageType::Bullet, 30.4f, {1, 0, 0});
     health->OnDamage(blow);
-    EXPECT_EQ(hp->HP, 100) << "asleep: ignored";
+    EXPECT_EQ(hp->HP, 100) << "not ready: ignored";
+    EXPECT_FALSE(brain->IsAttacking());
+    // Shot by the level's weapons while idle: the hit points take it, and it turns on the player.
+    root->sendMessage("ApplyDamage", Value(5));
+    EXPECT_EQ(hp->HP, 95);
+    EXPECT_TRUE(brain->IsAttacking());
+    hp->HP = 100;
 
     makeReady();
     health->OnDamage(blow);
@@ -167,6 +173,8 @@ TEST_F(Healths, ACountedDroidsBlowsComeOffItsHitPointsAndItsDeathIsTheKillAccoun
     droid<FreeMovementMotor>({0, 10, 0});
     auto* guard = root->addComponent<DroidHealth>();
     steps(1);
+    root->sendMessage("ApplyDamage", Value(25));
+    EXPECT_EQ(guard->health, 100) << "not ready: no harm";
     makeReady();
     root->sendMessage("ApplyDamage", Value(25));
     EXPECT_EQ(guard->health, 75);
