@@ -50,6 +50,7 @@ struct Options {
     std::string record;     // writes the session's input here
     std::string replay;     // plays this recording back instead of taking input
     bool autoplay = false;  // the bot plays
+    int levels = 0;         // levels the bot plays (0: one headless, on and on in a window)
     std::string crashTest;  // hidden: crash on purpose, to see the crash report
     // Given on the command line, so the remembered settings do not override them.
     bool windowGiven = false, fullscreenGiven = false, volumeGiven = false;
@@ -63,7 +64,7 @@ void usage() {
         "usage: morphbot [--headless] [--script FILE|-] [--data-dir DIR] [--content DIR]\n"
         "                [--dt SECONDS] [--seed N] [--frames N] [--level N] [--scene NAME]\n"
         "                [--window WxH] [--fullscreen] [--volume V] [--verbose] [--version]\n"
-        "                [--record FILE] [--replay FILE] [--autoplay]\n"
+        "                [--record FILE] [--replay FILE] [--autoplay [--levels N]]\n"
         "  --headless       run without a window or audio device\n"
         "  --script FILE    run a playtest script (- reads standard input); with a window\n"
         "                   every frame is drawn and `screenshot FILE` writes it\n"
@@ -83,9 +84,11 @@ void usage() {
         "  --replay FILE    play a recording back headless and check that it reaches the same\n"
         "                   state; it runs in DATA/replay (or --data-dir), whose settings store\n"
         "                   it sets to the recording's\n"
-        "  --autoplay       the bot plays the level of --level (default 1) through the\n"
-        "                   on-screen controls, says how it went and ends after the\n"
-        "                   success dialog's Next (exit 1 when it lost)\n"
+        "  --autoplay       the bot plays through the on-screen controls: from the main\n"
+        "                   menu (or --level N) on through each success dialog's Next and\n"
+        "                   the menus, a line per level on how it went; exit 1 when it lost\n"
+        "  --levels N       the levels it plays before it ends (default: one headless, on\n"
+        "                   and on in a window, trying a lost level again)\n"
         "  --verbose        let the sound libraries print their own messages\n"
         "  --version        print the version and exit\n"
         "\n"
@@ -207,6 +210,8 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             (a == "--record" ? o.record : o.replay) = v;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--levels") {
+            if (!integer(o.levels, 1, 1000)) return false;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {
@@ -308,7 +313,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "morphbot: --autoplay goes with neither --script, --replay nor --scene\n");
         return 2;
     }
-    if (o.autoplay && o.level < 0) o.level = 0;
+    if (o.levels > 0 && !o.autoplay) {
+        std::fprintf(stderr, "morphbot: --levels goes with --autoplay\n");
+        return 2;
+    }
     if (!o.record.empty() && !o.script.empty()) {
         std::fprintf(stderr, "morphbot: --record does not go with --script (a script's input is the script)\n");
         return 2;
@@ -394,7 +402,8 @@ int main(int argc, char** argv) {
         else
             bot = std::make_unique<mb::Autoplayer>(window.window().width(), window.window().height(),
                                                    window.window().drawableWidth(), window.window().drawableHeight());
-        bot->setLevelsToPlay(1);
+        bot->setLevelsToPlay(o.levels > 0 ? o.levels : o.engine.headless ? 1 : -1);
+        bot->setFirstLevel(o.level >= 0 ? o.level + 1 : 1);
         if (!o.engine.headless)
             window.setBeforeStep([&] {
                 bot->beforeFrame();

@@ -46,11 +46,22 @@ constexpr Loss kLosses[] = {{"/Dialogs/FailedDialog", "destroyed"},
 // What the minimap marks as targets.
 constexpr const char* kTargetTags[] = {"Enemy", "tank", "tank1", "tank2", "tank3"};
 
+constexpr int kLevels = 20;
 constexpr int kTapSpacing = 30;     // frames between taps on the dialogs (half a second)
 constexpr int kShotSpacing = 20;    // frames between two taps of the fire button
 constexpr float kFiringRange = 70;  // metres
+constexpr float kRocketSpeed = 60;  // metres a second, straight
 
 bool active(GameObject* o) { return o && o->activeInHierarchy(); }
+
+// Scene loads so far: a level loaded again (a restart) starts afresh like a new one.
+int sceneLoads() {
+    static int loads = [] {
+        Scenes::addLoadedHook([] { ++loads; });
+        return 0;
+    }();
+    return loads;
+}
 
 std::string textAt(const char* path) {
     GameObject* o = World::findByPath(path);
@@ -196,17 +207,36 @@ void Autoplayer::beforeFrame() {
         // Past the level: the run of levels asked for is over once Next has taken it away.
         if (phase_ == Phase::Outcome && levelsToPlay_ >= 0 && int(results_.size()) >= levelsToPlay_) done_ = true;
         phase_ = Phase::Menus;
+        if (!done_) menus();
         return;
     }
+    if (sceneLoads() != loadsSeen_) {
+        loadsSeen_ = sceneLoads();
+        phase_ = Phase::Menus;
+    }
+    if (phase_ == Phase::Menus) {
+        // A level begins (or begins again): its clock is watched from its first frame.
+        phase_ = Phase::Briefing;
+        current_ = LevelResult{};
+        startTime_ = Time::timeAsDouble();
+        startFrame_ = frame_;
+        clockRunning_ = false;
+    }
+    if (phase_ != Phase::Outcome) watchClock();
     if (active(World::findByPath(kSuccess))) {
-        if (phase_ == Phase::Playing) finishLevel(true, "won");
+        if (phase_ == Phase::Playing) {
+            finishLevel(true, "won");
+            // Next leads through the menus to the level after this one.
+            int shown = 0;
+            if (std::sscanf(current_.level.c_str(), "Level %d", &shown) == 1) nextLevel_ = shown % kLevels + 1;
+        }
         // A moment to see the dialog, then Next.
         if (frame_ > current_.frames + startFrame_ + 60) pressButtonAt(kNext);
         return;
     }
     for (const Loss& loss : kLosses) {
         if (!active(World::findByPath(loss.dialog))) continue;
-        if (phase_ == Phase::Playing) finishLevel(false, loss.how);
+        if (phase_ == Phase::Playing || phase_ == Phase::Briefing) finishLevel(false, loss.how);
         // Playing on (a demo): try the level again.
         if (!done_) pressButtonAt(std::string(loss.dialog) + "/Window/RestartButton");
         return;
@@ -214,10 +244,7 @@ void Autoplayer::beforeFrame() {
     if (pressButtonAt(kStart)) {
         if (phase_ != Phase::Playing) {
             phase_ = Phase::Playing;
-            current_ = LevelResult{};
             current_.level = textAt(kLevelText);
-            startTime_ = Time::timeAsDouble();
-            startFrame_ = frame_;
             routeTarget_.clear();
         }
         return;
@@ -225,6 +252,41 @@ void Autoplayer::beforeFrame() {
     if (pressButtonAt(kSkip)) return;
     if (active(World::findByPath(kBriefing))) return;
     if (phase_ == Phase::Playing) play();
+}
+
+// From the main menu or the success dialog's Next to the level wanted: Play, the player's
+// form, the mode, the level's button on the grid.
+void Autoplayer::menus() {
+    const std::string& scene = Scenes::activeName();
+    const bool second = nextLevel_ > 10;
+    if (scene == "Wix03MainMenu") {
+        pressButtonAt("/Canvas/Column/PlayButton");
+    } else if (scene == "Wix03PlayerSelection") {
+        pressButtonAt("/Canvas/PlayButton");
+    } else if (scene == "Wix03LevelSelection") {
+        pressButtonAt(second ? "/Canvas/Scroll/Mode2Card/Mode2Button" : "/Canvas/Scroll/Mode1Card/Mode1Button");
+    } else if (scene == "Zeb666_MissionOneSelection" || scene == "Zeb666_MissionTwoSelection") {
+        int slot = second ? nextLevel_ - 10 : nextLevel_;
+        bool gridOfMode = (scene == "Zeb666_MissionTwoSelection") == second;
+        if (!gridOfMode) {
+            pressButtonAt("/Canvas/BackButton");
+            return;
+        }
+        pressButtonAt("/Canvas/Levels/Slot" + std::to_string(slot) + "/Level" + std::to_string(nextLevel_) + "Button");
+    }
+}
+
+// The countdown as the HUD's clock gives it: what it shows before it runs; the time taken
+// counts from its first tick.
+void Autoplayer::watchClock() {
+    if (!clockRunning_) {
+        double left = clockSeconds(textAt(kTime));
+        if (current_.countdown == 0 && left > 0) current_.countdown = left;
+        if (left > 0 && left < current_.countdown) {
+            clockRunning_ = true;
+            startTime_ = Time::timeAsDouble() - (current_.countdown - left - 1);
+        }
+    }
 }
 
 GameObject* Autoplayer::chooseTarget(GameObject* me) {
@@ -248,6 +310,7 @@ Autoplayer::Shot Autoplayer::aim(GameObject* me) const {
     GameObject* nozzle = me->find("rocketnozzle");
     if (!nozzle) return shot;
     Vec3 from = nozzle->position(), direction = nozzle->forward();
+    shot.from = from;
     for (const RaycastHit& hit : Physics::raycastAll(from, direction, kFiringRange * 1.5f)) {
         GameObject* what = hit.transform() ? hit.transform() : hit.gameObject();
         if (what && partOf(what, me)) continue;
@@ -261,17 +324,36 @@ Autoplayer::Shot Autoplayer::aim(GameObject* me) const {
     return shot;
 }
 
-bool Autoplayer::inSights(const Shot& shot, GameObject* target) const {
+bool Autoplayer::inSights(const Shot& shot, GameObject* target, Vec3 lead) const {
     if (!shot.hits) return false;
     if (shot.object && partOf(shot.object, target)) return true;
+    Vec3 centre = lead + Vec3{0, 0.7f, 0};
+    // Where the line passes nearest to where the target will be, before it meets anything.
+    Vec3 line = shot.point - shot.from;
+    float length = line.magnitude();
+    if (length > 0) {
+        Vec3 along = line / length;
+        float t = std::clamp(dot(centre - shot.from, along), 0.0f, length);
+        if ((shot.from + along * t - centre).magnitude() < 1.4f) return true;
+    }
     // A rocket's blast reaches a few metres round where it bursts.
-    return (shot.point - (target->position() + Vec3{0, 0.7f, 0})).magnitude() < 2.5f;
+    return (shot.point - centre).magnitude() < 2.5f;
 }
 
 void Autoplayer::planRoute(Vec3 from, Vec3 to) {
     route_.clear();
     routeNext_ = 0;
-    if (Navigation::ensureBaked()) {
+    // Baked coarser than the droids' meshes, for a form about a metre across: a bake is a
+    // second rather than several, and the engine's own settings stay as they were.
+    if (!Navigation::ready()) {
+        NavBuildSettings kept = Navigation::settings();
+        Navigation::settings().cellSize = 0.6f;
+        Navigation::settings().cellHeight = 0.3f;
+        Navigation::settings().agentRadius = std::max(kept.agentRadius, 1.0f);
+        Navigation::ensureBaked();
+        Navigation::settings() = kept;
+    }
+    if (Navigation::ready()) {
         NavPath path = Navigation::calculatePath(from, to);
         if (path.status != NavPathStatus::Invalid && path.corners.size() >= 2)
             route_.assign(path.corners.begin() + 1, path.corners.end());
@@ -303,8 +385,8 @@ void Autoplayer::releasePedals() {
     for (int i = 0; i < 4; ++i) setPedal(i, pedals_[i].path, false);
 }
 
-void Autoplayer::fireWhenInSights(const Shot& shot, GameObject* target) {
-    if (!inSights(shot, target) || frame_ - lastShotFrame_ < kShotSpacing) return;
+void Autoplayer::fireWhenInSights(const Shot& shot, GameObject* target, Vec3 lead) {
+    if (!inSights(shot, target, lead) || frame_ - lastShotFrame_ < kShotSpacing) return;
     GameObject* fire = World::findByPath(kFire);
     auto* element = fire ? fire->getComponent<ui::RectTransform>() : nullptr;
     auto* button = fire ? fire->getComponent<ui::Button>() : nullptr;
@@ -321,6 +403,8 @@ void Autoplayer::steerOnFoot(GameObject* me, GameObject* stick, float turn, floa
     releasePedals();
     Vec2 value;
     value.x = std::clamp(turn / 25.0f, -1.0f, 1.0f);
+    // Past the stick's dead zone even for a small correction.
+    if (std::abs(turn) > 0.5f && std::abs(value.x) < 0.16f) value.x = turn > 0 ? 0.16f : -0.16f;
     if (std::abs(turn) < 35) {
         // Walks up to the distance it shoots from, or backs off to it.
         float off = distance - standOff_;
@@ -414,20 +498,38 @@ void Autoplayer::play() {
         return;
     }
     Vec3 goal = target->position();
-    if (target->name != routeTarget_ || frame_ - routeFrame_ > 120 || (flat(goal) - flat(routeGoal_)).magnitude() > 6) {
+    // How the target moves, from where it was a frame ago (smoothed): shots go where it will be.
+    float dt = std::max(1e-4f, Time::deltaTime());
+    if (target->name == trackedName_ && Time::deltaTime() > 0) {
+        Vec3 v = (goal - trackedAt_) / dt;
+        trackedVelocity_ = trackedVelocity_ * 0.85f + flat(v) * 0.15f;
+    } else if (target->name != trackedName_) {
+        trackedVelocity_ = {};
+    }
+    trackedName_ = target->name;
+    trackedAt_ = goal;
+    GameObject* nozzle = me->find("rocketnozzle");
+    Vec3 muzzle = nozzle ? nozzle->position() : at;
+    Vec3 lead = goal;
+    for (int i = 0; i < 2; ++i) lead = goal + trackedVelocity_ * ((lead - muzzle).magnitude() / kRocketSpeed + 0.05f);
+
+    // A moving target is met where it is going, not followed where it was.
+    Vec3 meet = goal + trackedVelocity_ * std::min(2.0f, (flat(goal) - flat(at)).magnitude() / 12.0f);
+    if (target->name != routeTarget_ || frame_ - routeFrame_ > 120 || (flat(meet) - flat(routeGoal_)).magnitude() > 6) {
         routeTarget_ = target->name;
-        planRoute(at, goal);
+        planRoute(at, meet);
     }
     while (routeNext_ + 1 < route_.size() && (flat(route_[routeNext_]) - flat(at)).magnitude() < 3) ++routeNext_;
 
-    float distance = (flat(goal) - flat(at)).magnitude();
+    float distance = (flat(lead) - flat(at)).magnitude();
     // Close enough and in view: face the target itself; else follow the route.
     RaycastHit seen;
     bool clearView =
         distance < kFiringRange && (!Physics::linecast(at + Vec3{0, 1.5f, 0}, goal + Vec3{0, 0.6f, 0}, seen) ||
                                     partOf(seen.transform(), target) || partOf(seen.gameObject(), target));
-    Vec3 towards = clearView ? goal : route_[routeNext_];
-    float turn = bearing(me->forward(), towards - at);
+    // In view, the nozzle's line is turned onto where the target will be; else the body onto the route.
+    float turn = clearView && nozzle ? bearing(nozzle->forward(), lead - muzzle)
+                                     : bearing(me->forward(), route_[routeNext_] - at);
     // The distance to shoot from: where the nozzle's line meets the ground, a little short.
     Shot shot = aim(me);
     standOff_ = std::clamp(shot.reach - 2.0f, 6.0f, kFiringRange - 5);
@@ -435,7 +537,7 @@ void Autoplayer::play() {
         steerOnFoot(me, stick, turn, distance, clearView);
     else
         drive(me, controls, turn, distance, clearView);
-    fireWhenInSights(shot, target);
+    fireWhenInSights(shot, target, lead);
 
     if (trace_ && frame_ % 60 == 0)
         std::printf(
@@ -444,7 +546,6 @@ void Autoplayer::play() {
             static_cast<long long>(frame_), me->name.c_str(), at.x, at.y, at.z, speed_, target->name.c_str(), goal.x,
             goal.z, distance, turn, clearView, routeNext_, route_.size(), current_.shots,
             textAt("/HUD/GoalPanel/CounterText").c_str());
-    if (current_.countdown == 0) current_.countdown = std::max(0.0, clockSeconds(textAt(kTime)));
 }
 
 }  // namespace mb

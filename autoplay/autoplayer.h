@@ -6,10 +6,12 @@
 // the HUD and the dialogs say, and what a look down a line of sight meets. It never calls the
 // game's code nor writes a field.
 //
-// Each frame, in order: a dialog that is up gets its button (success: Next; the briefing:
-// Start; the intro: Skip; a lost level ends the run); otherwise the form walks the navigation
-// mesh (or a straight line where there is none) to the nearest target, turns to it, and fires
-// while the target is in range and in its sights.
+// Each frame, in order: in the menus, the buttons that lead to the next level (Play, the form,
+// the mode, the level on the grid); in the level, a dialog that is up gets its button (success:
+// Next; the briefing: Start; the intro: Skip; a lost level: Restart, or the run ends);
+// otherwise the form walks the navigation mesh (or drives, on the car's and the bike's
+// controls) toward the nearest target, turns its rocket nozzle onto where the target will be,
+// and fires when the nozzle's line meets it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,40 +42,46 @@ public:
     void beforeFrame();
     // Stop after this many outcomes (won or lost levels); -1 goes on as long as it can.
     void setLevelsToPlay(int levels) { levelsToPlay_ = levels; }
+    // The level (1 to 20, as the HUD counts) the menus lead to before any level was won.
+    void setFirstLevel(int level) { nextLevel_ = level; }
     bool done() const { return done_; }
     const std::vector<LevelResult>& results() const { return results_; }
     // One line a level: "autoplay: Level 3 won in 74.2 s of 180 s, 23 shots, hit points 100, 4452 frames".
     static std::string describe(const LevelResult& r);
 
 private:
-    enum class Phase { Menus, Playing, Outcome };
+    enum class Phase { Menus, Briefing, Playing, Outcome };
     bool pressButtonAt(const std::string& path);
     void tap(Vec2 canvasPoint);
     void holdStick(GameObject* stick, Vec2 value);
     void releaseStick();
     Vec2 toWindow(Vec2 canvasPoint) const;
     void play();
+    void menus();
+    void watchClock();
     void finishLevel(bool won, const std::string& how);
     GameObject* chooseTarget(GameObject* me);
     struct Shot {
         bool hits = false;
-        Vec3 point;
+        Vec3 from, point;
         GameObject* object = nullptr;
         float reach = 0;  // how far ahead over the ground
     };
     Shot aim(GameObject* me) const;
-    bool inSights(const Shot& shot, GameObject* target) const;
+    bool inSights(const Shot& shot, GameObject* target, Vec3 lead) const;
     void planRoute(Vec3 from, Vec3 to);
     // A driving control held down (gas, brake, left, right) or let go.
     void setPedal(int pedal, const std::string& path, bool on);
     void releasePedals();
     void steerOnFoot(GameObject* me, GameObject* stick, float turn, float distance, bool clearView);
     void drive(GameObject* me, const std::string& controls, float turn, float distance, bool clearView);
-    void fireWhenInSights(const Shot& shot, GameObject* target);
+    void fireWhenInSights(const Shot& shot, GameObject* target, Vec3 lead);
 
     bool trace_;  // MB_AUTOPLAY_TRACE set: a line a second on what it is doing
     int windowWidth_, windowHeight_, drawableWidth_, drawableHeight_;
     int levelsToPlay_ = -1;
+    int nextLevel_ = 1;
+    int loadsSeen_ = -1;
     bool done_ = false;
     Phase phase_ = Phase::Menus;
     int64_t frame_ = 0;
@@ -83,7 +91,8 @@ private:
     Vec2 stickAt_;
     // The level being played.
     LevelResult current_;
-    double startTime_ = 0;
+    double startTime_ = 0;  // the countdown's start (until it runs, the Start button's press)
+    bool clockRunning_ = false;
     int64_t startFrame_ = 0;
     int64_t lastShotFrame_ = -1000;
     // The way to the target: corners of a path over the navigation mesh.
@@ -102,6 +111,8 @@ private:
     };
     Pedal pedals_[4];
     Vec3 lastFramePosition_;
+    std::string trackedName_;  // the target whose motion is followed
+    Vec3 trackedAt_, trackedVelocity_;
     float speed_ = 0;
     float standOff_ = 20;  // the distance it shoots from with the form it has  // metres per second over the last frame
     std::vector<LevelResult> results_;

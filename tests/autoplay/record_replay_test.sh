@@ -20,14 +20,16 @@ run() {
     ((status == want)) || fail "$name: exit $status, expected $want; output:$(printf '\n'; tail -5 "$name.out")"
 }
 
-# 1300 frames: past the first checksums, while the bot is still at work (it has not won: exit 1).
-run record 1 --headless --autoplay --level 1 --frames 1300 --record r.txt --data-dir rec
+# The bot wins the first level and takes Next to the menus: a scene change in the recording.
+run record 0 --headless --autoplay --level 1 --record r.txt --data-dir rec
 grep '^state after' record.out >record.sums
-[[ $(wc -l <record.sums) -eq 3 ]] || fail "the recording printed $(wc -l <record.sums) checksums, expected 3"
+frames=$(tail -1 record.sums | sed 's/^state after \([0-9]*\) frames.*/\1/')
+((frames > 1200)) || fail "the recording has $frames frames; the bot was expected to play on past 1200"
+[[ $(wc -l <record.sums) -eq $((frames / 600 + 1)) ]] || fail "the recording printed $(wc -l <record.sums) checksums"
 for pass in 1 2; do
     run "replay$pass" 0 --replay r.txt --data-dir rep
     grep '^state after' "replay$pass.out" | diff record.sums - >/dev/null || fail "replay $pass printed other checksums"
-    grep -q '^replay: 1300 frames, the same state as the recording$' "replay$pass.out" || fail "replay $pass did not match"
+    grep -q "^replay: $frames frames, the same state as the recording\$" "replay$pass.out" || fail "replay $pass did not match"
 done
 
 sed 's/^version .*/version 0.0.0-other/' r.txt >other.txt
@@ -35,7 +37,7 @@ run other 2 --replay other.txt --data-dir rep
 grep -q "other.txt was recorded by morphbot 0.0.0-other; this is morphbot " other.out || fail "another version's recording was not refused"
 
 # Cut at the end of a line and in the middle of one.
-head -n 700 r.txt >cut.txt
+head -n 1000 r.txt >cut.txt
 run cut 2 --replay cut.txt --data-dir rep
 grep -q "cut.txt: the recording stops after frame [0-9]* without its end line" cut.out || fail "a cut recording: $(cat cut.out)"
 head -c 30000 r.txt >cut2.txt
