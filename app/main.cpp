@@ -81,9 +81,10 @@ void usage() {
         "                   (a script opens its scenes with load)\n"
         "  --record FILE    write the session's input, frame by frame, into FILE, with the\n"
         "                   state's checksum every 600 frames and at the end\n"
-        "  --replay FILE    play a recording back headless and check that it reaches the same\n"
-        "                   state; it runs in DATA/replay (or --data-dir), whose settings store\n"
-        "                   it sets to the recording's\n"
+        "  --replay FILE    play a recording back (in a window of the recording's size, or\n"
+        "                   --headless) and check that it reaches the same state; it runs in\n"
+        "                   DATA/replay (or --data-dir), whose settings store it sets to the\n"
+        "                   recording's\n"
         "  --autoplay       the bot plays through the on-screen controls: from the main\n"
         "                   menu (or --level N) on through each success dialog's Next and\n"
         "                   the menus, a line per level on how it went; exit 1 when it lost\n"
@@ -295,7 +296,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "morphbot: %s\n", why.c_str());
             return 2;
         }
-        o.engine.headless = true;
+        // In a window: as large as the screen the recording's touches were made on.
+        o.window.width = journal->start.uiWidth, o.window.height = journal->start.uiHeight;
+        o.window.fullscreen = false;
+        o.windowGiven = o.fullscreenGiven = true;
         o.engine.seed = journal->start.seed;
         const std::string& start = journal->start.start;
         if (start.rfind("scene ", 0) == 0)
@@ -411,7 +415,20 @@ int main(int argc, char** argv) {
             });
     }
     if (journal) {
-        status = mb::PlaySession::replay(*journal);
+        if (o.engine.headless) {
+            status = mb::PlaySession::replay(*journal);
+        } else {
+            if (window.window().width() != journal->start.uiWidth ||
+                window.window().height() != journal->start.uiHeight)
+                std::printf("replay: the window is %dx%d, the recording's screen was %dx%d: touches land elsewhere\n",
+                            window.window().width(), window.window().height(), journal->start.uiWidth,
+                            journal->start.uiHeight);
+            status = mb::PlaySession::replay(*journal, [&](double dt) {
+                window.step(dt);
+                window.draw();
+                window.present();
+            });
+        }
     } else if (o.engine.headless) {
         mb::HeadlessPlay play;
         for (long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {

@@ -109,9 +109,9 @@ void PlaySession::restorePrefs(const Journal& journal) {
     for (const auto& [key, value] : journal.start.prefs) Prefs::setInt(key, value);
 }
 
-int PlaySession::replay(const Journal& journal) {
+int PlaySession::replay(const Journal& journal, const std::function<void(double dt)>& step) {
     const JournalStart& s = journal.start;
-    HeadlessPlay play(s.uiWidth, s.uiHeight, s.drawableWidth, s.drawableHeight);
+    HeadlessPlay headless(s.uiWidth, s.uiHeight, s.drawableWidth, s.drawableHeight);
     size_t next = 0;
     Input::main().setSource([&](InputState& input) {
         if (next < journal.frames.size()) input = journal.frames[next].input;
@@ -132,7 +132,10 @@ int PlaySession::replay(const Journal& journal) {
                 status = 1;
                 break;
             }
-        play.step(journal.frames[i].dt);
+        if (step)
+            step(journal.frames[i].dt);
+        else
+            headless.step(journal.frames[i].dt);
         if (Application::quitRequested() && i + 1 < journal.frames.size()) {
             std::printf("replay: the game quit after %zu frames; the recording goes on to %zu\n", i + 1,
                         journal.frames.size());

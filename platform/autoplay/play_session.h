@@ -5,7 +5,8 @@
 //   PlaySession::record(file, start)    from the next frame on, each frame's input and step go
 //                                       into the file, with the state's checksum every 600
 //                                       frames (printed too); finishRecording() ends it
-//   PlaySession::replay(journal)        runs the recorded frames headless and compares
+//   PlaySession::replay(journal)        runs the recorded frames (headless or in a window) and
+//                                       compares
 //
 // The checksum lines print as "state after N frames: HEX" in the recording and in every replay,
 // so two runs can also be compared by eye.
@@ -48,10 +49,10 @@ struct PlaySession {
     static std::string versionProblem(const Journal& journal, const std::string& file);
     // Sets the settings store to the recording's start.
     static void restorePrefs(const Journal& journal);
-    // Plays the recorded frames headless (the scene the recording began with must be loaded).
-    // 0 when every checksum matched, 1 at the first that did not (it says where), 2 when the
-    // game quit before the recording did.
-    static int replay(const Journal& journal);
+    // Plays the recorded frames (the scene the recording began with must be loaded): headless,
+    // or through `step` (a window's step and draw). 0 when every checksum matched, 1 at the
+    // first that did not (it says where), 2 when the game quit before the recording did.
+    static int replay(const Journal& journal, const std::function<void(double dt)>& step = {});
 };
 
 }  // namespace mb
