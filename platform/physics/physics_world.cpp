@@ -3,6 +3,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 
 #include <algorithm>
 #include <map>
@@ -140,6 +141,9 @@ struct PairFilter : btOverlapFilterCallback {
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
+    // A sphere against a box is worked out exactly rather than by the general convex search:
+    // a droid's wide sensor sphere overlaps a thousand of a city's boxes every step.
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -162,6 +166,9 @@ struct PhysicsWorld::Impl {
         world.setForceUpdateAllAabbs(false);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         gCompoundChildShapePairCallback = &childPairAllowed;
+        boxSphere.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
     }
 
     ~Impl() {
