@@ -77,6 +77,7 @@ struct ColliderRec {
     MeshEntry* mesh = nullptr;
     std::unique_ptr<btCollisionObject> object;  // static solids, triggers and characters
     bool inWorld = false;
+    bool movedSinceStep = false;  // a trigger riding on a body: looked at in the next step
     int childIndex = -1;  // in the body's compound, for attached solids
     std::unique_ptr<CharacterRec> character;
     ObjInfo info;
@@ -158,6 +159,10 @@ struct PhysicsWorld::Impl {
     std::vector<Touch> touching;
     std::vector<ContactEvent> events;
     float dampingDt = 0.02f;
+    // Triggers riding on bodies that are looked at in the next step (see wakeTrigger), and
+    // whether something static came, went or moved since the last step.
+    std::vector<ColliderId> awakeTriggers;
+    bool staticsChanged = true;
 
     Impl() {
         for (auto& m : collideMasks) m = kAllLayers;
@@ -380,10 +385,15 @@ struct PhysicsWorld::Impl {
             int flags = c.desc.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
             flags |= c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
             o->setCollisionFlags(flags);
-            // Triggers riding on a body are always looked at, or a sleeping droid would miss
-            // the player walking into its sensor. Static things count as asleep, so that
-            // sleeping bodies resting on them cost nothing.
-            o->forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+            // Static things count as asleep, so that sleeping bodies resting on them cost
+            // nothing; a trigger riding on a body is looked at in the steps after it moved.
+            o->forceActivationState(ISLAND_SLEEPING);
+            if (c.body) {
+                c.movedSinceStep = false;
+                wakeTrigger(c);
+            } else {
+                staticsChanged = true;
+            }
             o->setWorldTransform(worldPoseOf(c) * c.shapeOffset());
             o->setFriction(std::sqrt(std::max(0.0f, c.desc.friction)));
             o->setRestitution(std::sqrt(std::max(0.0f, c.desc.bounciness)));
@@ -401,9 +411,43 @@ struct PhysicsWorld::Impl {
             ColliderRec& c = collider(id);
             if (!c.inWorld) continue;
             if (!posed) pose = b.objectPose(), posed = true;
-            c.object->setWorldTransform(pose * c.pose * c.shapeOffset());
+            const btTransform t = pose * c.pose * c.shapeOffset();
+            if (t == c.object->getWorldTransform()) continue;
+            c.object->setWorldTransform(t);
             world.updateSingleAabb(c.object.get());
+            wakeTrigger(c);
         }
+    }
+
+    // A trigger riding on a body is looked at in a step only when it moved since the last one,
+    // or when something static came or moved: an unmoved trigger against unmoved or sleeping
+    // things would find what it found before (the pair keeps its contact), while whatever
+    // moves into it is awake and looked at anyway. A resting droid's wide sensor against the
+    // city's thousand boxes then costs nothing.
+    void wakeTrigger(ColliderRec& c) {
+        if (c.movedSinceStep) return;
+        c.movedSinceStep = true;
+        c.object->forceActivationState(ACTIVE_TAG);
+        awakeTriggers.push_back(c.id);
+    }
+    static bool ridingTrigger(const ColliderRec& c) {
+        return c.inWorld && c.body && c.desc.isTrigger && !c.character && c.object;
+    }
+    void wakeAllTriggers() {
+        for (auto& b : bodies)
+            if (b)
+                for (ColliderId id : b->attached)
+                    if (ColliderRec* c = findCollider(id); c && ridingTrigger(*c)) wakeTrigger(*c);
+    }
+    // After a step: what did not move again sleeps.
+    void sleepUnmovedTriggers() {
+        std::vector<ColliderId> looked;
+        looked.swap(awakeTriggers);
+        for (ColliderId id : looked)
+            if (ColliderRec* c = findCollider(id); c && c->movedSinceStep) {
+                c->movedSinceStep = false;
+                if (ridingTrigger(*c)) c->object->forceActivationState(ISLAND_SLEEPING);
+            }
     }
 
     // --- joints ---
@@ -1296,6 +1340,10 @@ void PhysicsWorld::setColliderPose(ColliderId id, Vec3 position, Quat rotation) 
     } else if (c.inWorld) {
         c.object->setWorldTransform(impl_->worldPoseOf(c) * c.shapeOffset());
         impl_->world.updateSingleAabb(c.object.get());
+        if (c.body)
+            impl_->wakeTrigger(c);
+        else
+            impl_->staticsChanged = true;
     }
 }
 
@@ -1522,7 +1570,12 @@ void PhysicsWorld::step(float dt) {
             c->character->moved = {};
         }
 
+    if (w.staticsChanged) {
+        w.wakeAllTriggers();
+        w.staticsChanged = false;
+    }
     w.world.stepSimulation(dt, 0);
+    w.sleepUnmovedTriggers();
 
     for (auto& b : w.bodies) {
         if (!b) continue;

@@ -237,6 +237,50 @@ TEST_F(PhysicsTest, TriggersReportEnterThenExitToBothObjectsWithTheOthersTag) {
     EXPECT_FALSE(Physics::playerInSphere({0, 1, 0}, 1.0f));
 }
 
+// A sensor riding on a body that rests (a sleeping droid's) is looked at only after it or
+// something static moved: it must still hear of what comes into it and goes out of it while
+// it rests, of static things placed or moved into it, and of what it leaves when it moves.
+TEST_F(PhysicsTest, ASensorOnARestingBodyHearsOfEverythingThatComesAndGoes) {
+    GameObject* wall = make("wall", {2, 1, 0});
+    box(wall, {1, 2, 1});
+    GameObject* droid = make("droid", {0, 1, 0});
+    sphere(droid, 3, true);
+    droid->addComponent<PhysicsBody>()->setKinematic(true);
+    droid->addComponent<PhysicsProbe>();
+    steps(2);
+    EXPECT_EQ(count("droid trigger+ wall"), 1);
+
+    steps(20);  // at rest
+    GameObject* post = make("post", {0, 1, 2});
+    box(post, {0.5f, 2, 0.5f});
+    steps(2);
+    EXPECT_EQ(count("droid trigger+ post"), 1) << "a static collider placed inside";
+
+    GameObject* crate = make("crate", {10, 1, 0});
+    box(crate, {1, 1, 1});
+    steps(5);
+    crate->setPosition({-2, 1, 0});
+    steps(2);
+    EXPECT_EQ(count("droid trigger+ crate"), 1) << "a static collider moved inside";
+
+    GameObject* robot = make("robot", {0, 1, -8}, "Player");
+    sphere(robot, 0.5f);
+    robot->addComponent<PhysicsBody>()->setKinematic(true);
+    for (int i = 0; i < 80; ++i) {
+        robot->setPosition(robot->position() + Vec3{0, 0, 0.2f});
+        steps(1);
+    }
+    EXPECT_EQ(count("droid trigger+ robot"), 1) << "a body walking through";
+    EXPECT_EQ(count("droid trigger- robot"), 1);
+
+    EXPECT_EQ(count("droid trigger- wall") + count("droid trigger- post") + count("droid trigger- crate"), 0);
+    droid->setPosition({30, 1, 0});
+    steps(2);
+    EXPECT_EQ(count("droid trigger- wall"), 1) << "the sensor moved away";
+    EXPECT_EQ(count("droid trigger- post"), 1);
+    EXPECT_EQ(count("droid trigger- crate"), 1);
+}
+
 TEST_F(PhysicsTest, DeactivatedObjectsLeavePhysicsAndComeBackWhenActivated) {
     GameObject* gate = make("gate", {0, 1, 0});
     box(gate, {4, 2, 2}, true);
