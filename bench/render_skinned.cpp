@@ -29,6 +29,7 @@
 #include "platform/render/window.h"
 #include "platform/scene/scene_file.h"
 #include "platform/view/camera.h"
+#include "platform/view/world_snapshot.h"
 
 namespace {
 
@@ -135,14 +136,16 @@ int main(int argc, char** argv) {
     }
     glFinish();
 
-    std::vector<double> frameMs, stepMs, submitMs, gpuMs;
+    std::vector<double> frameMs, stepMs, submitMs, gpuMs, drawCpuMs;
     std::vector<int> calls, triangles;
     double cpuStart = threadCpuMs(), allStart = processCpuMs();
     for (int i = 0; i < frames; ++i) {
         Clock::time_point t0 = Clock::now();
         window.step(step);
         Clock::time_point t1 = Clock::now();
+        double c1 = threadCpuMs();
         window.draw();
+        double c2 = threadCpuMs();
         Clock::time_point t2 = Clock::now();
         window.present();
         // The offscreen driver's swap returns before the software renderer has finished.
@@ -155,12 +158,27 @@ int main(int argc, char** argv) {
         stepMs.push_back(ms(t0, t1));
         submitMs.push_back(ms(t1, t2));
         gpuMs.push_back(ms(t2, t3));
+        drawCpuMs.push_back(c2 - c1);
         calls.push_back(window.frameStats().drawCalls);
         triangles.push_back(window.frameStats().triangles);
     }
     double gameThread = (threadCpuMs() - cpuStart) / frames, allThreads = (processCpuMs() - allStart) / frames;
     if (!screenshot.empty() && !window.screenshot(screenshot, error))
         std::fprintf(stderr, "bench_render_skinned: %s\n", error.c_str());
+
+    // The game's own part of drawing: the walk over the scene that gathers meshes and bone
+    // poses, timed apart from the GL calls (the software renderer shades vertices and bins
+    // triangles inside them, and waits there for its rasterising threads).
+    std::vector<double> walkMs;
+    {
+        mb::WorldGatherer gatherer;
+        mb::WorldSnapshot snapshot;
+        for (int i = 0; i < 50; ++i) {
+            Clock::time_point t0 = Clock::now();
+            gatherer.gather(snapshot);
+            walkMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+    }
 
     std::sort(calls.begin(), calls.end());
     std::sort(triangles.begin(), triangles.end());
@@ -170,9 +188,12 @@ int main(int argc, char** argv) {
                 window.window().videoDriver().c_str());
     std::printf("  median frame:   %.2f ms (%.0f fps; target 16 ms)  %s\n", frame, frame > 0 ? 1000 / frame : 0,
                 frame <= 16 ? "ok" : "SLOWER THAN TARGET");
-    std::printf("  of which the game step (animators) %.2f ms, walking the scene and queueing %.2f ms,\n"
-                "  skinning, rasterising and presenting %.2f ms (medians of each)\n",
-                median(stepMs), median(submitMs), median(gpuMs));
+    std::printf("  of which the game step (animators) %.2f ms, drawing %.2f ms (%.2f ms of it processor time on the\n"
+                "  game's thread), finishing and presenting %.2f ms (medians of each)\n",
+                median(stepMs), median(submitMs), median(drawCpuMs), median(gpuMs));
+    std::printf("  the scene walk gathering meshes and bone poses alone: %.2f ms; the rest of drawing is the\n"
+                "  software renderer's (shading vertices, binning triangles, waiting for its rasterising threads)\n",
+                median(walkMs));
     std::printf("  processor time: %.2f ms a frame on the game's thread (the software renderer shades vertices\n"
                 "  there), %.2f ms over all threads; on a busy machine the wall clock waits for cores as well\n",
                 gameThread, allThreads);

@@ -931,10 +931,35 @@ void Renderer::drawSkinnedMesh(MeshHandle mesh, const Mat4& world, std::span<con
     DrawItem* item = r.queueMesh(mesh, world, material, kSkinnedReach);
     if (!item) return;
     item->variant |= kSkinned;
-    item->boneBase = float(r.bonePalette.size() / 4);
+    item->boneBase = float(addBones(bones));
+}
+
+int Renderer::addBones(std::span<const Mat4> bones) {
+    Impl& r = *impl_;
+    if (!r.inScene || bones.empty() || !r.skinnedBuilt) return -1;
+    int base = int(r.bonePalette.size() / 4);
+    size_t at = r.bonePalette.size();
+    r.bonePalette.resize(at + bones.size() * 12);
+    float* out = r.bonePalette.data() + at;
+    // Three rows a matrix: the fourth is always (0, 0, 0, 1).
     for (const Mat4& b : bones)
         for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 4; ++col) r.bonePalette.push_back(b.at(row, col));
+            for (int col = 0; col < 4; ++col) *out++ = b.at(row, col);
+    return base;
+}
+
+void Renderer::drawSkinnedMesh(MeshHandle mesh, const Mat4& world, int bones, const DrawMaterial& material) {
+    Impl& r = *impl_;
+    auto it = r.meshes.find(mesh.id);
+    if (it == r.meshes.end()) return;
+    if (bones < 0 || !it->second.skinBuffer || !r.skinnedBuilt) {
+        drawMesh(mesh, world, material);
+        return;
+    }
+    DrawItem* item = r.queueMesh(mesh, world, material, kSkinnedReach);
+    if (!item) return;
+    item->variant |= kSkinned;
+    item->boneBase = float(bones);
 }
 
 DrawItem* Renderer::Impl::queueMesh(MeshHandle mesh, const Mat4& world, const DrawMaterial& material, float reach) {

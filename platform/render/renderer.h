@@ -167,6 +167,11 @@ public:
     // one instanced call, however many bones each has. Without bones, or for a rigid mesh,
     // this is drawMesh.
     void drawSkinnedMesh(MeshHandle mesh, const Mat4& world, std::span<const Mat4> bones, const DrawMaterial& material);
+    // The same with bones put in once for several draws (the parts of a mesh with several
+    // materials): addBones returns their place for this scene (until endScene), -1 when nothing
+    // is skinned on this renderer (drawSkinnedMesh with -1 is drawMesh).
+    int addBones(std::span<const Mat4> bones);
+    void drawSkinnedMesh(MeshHandle mesh, const Mat4& world, int bones, const DrawMaterial& material);
     void drawSkybox(const Sky& sky);
     // Without a texture particles are soft round dots.
     void drawParticles(std::span<const DrawParticle> particles, TextureHandle texture = {},

@@ -87,6 +87,10 @@ bool Window::open(const std::string& title, int width, int height, bool fullscre
     // must not open out of reach.
     bool centred = x == kCentred || y == kCentred;
     SDL_Rect screen = screenFor(x, y, width, height, centred);
+    // The offscreen driver shows nothing: its made-up 1024x768 display is no screen to fit, and
+    // a benchmark or screenshot asked for 1280x720 must get it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "offscreen") screen = SDL_Rect{0, 0, 0, 0};
     if (screen.w > 0 && screen.h > 0 && (width > screen.w || height > screen.h)) {
         double scale = std::min(double(screen.w) / width, double(screen.h) / height);
         int fitWidth = std::max(1, int(width * scale)), fitHeight = std::max(1, int(height * scale));

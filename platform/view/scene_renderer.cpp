@@ -249,6 +249,7 @@ void SceneRenderer::drawWorld() {
         // Pixels per world unit at distance 1 along the view: for the size of things on screen.
         float pixelsAtOne = view.orthographic ? 0 : drawableHeight * 0.5f / std::tan(view.fieldOfView * kDeg2Rad * 0.5f);
         Vec3 forward = view.rotation * Vec3::forward();
+        int skinnedFirst = -1, skinnedBones = -1;  // the last skinned renderer's bones, put in for this view
         for (const WorldSnapshot::Mesh& m : w.meshes) {
             const Impl::MeshEntry& mesh = r.meshFor(*m.name);
             MeshHandle chosen = mesh.part(m.slot);
@@ -266,13 +267,18 @@ void SceneRenderer::drawWorld() {
             }
             if (m.firstBone >= 0 && !mesh.bindPoses.empty()) {
                 // Each bone's pose times its bind pose; a missing bone, or one the mesh does not
-                // know, leaves its vertices at rest.
-                r.skin.assign(mesh.bindPoses.size(), Mat4::identity());
-                for (size_t b = 0; b < r.skin.size() && b < size_t(m.boneCount); ++b) {
-                    const Mat4& pose = w.bonePoses[size_t(m.firstBone) + b];
-                    if (pose.m[15] != 0) r.skin[b] = pose * mesh.bindPoses[b];
+                // know, leaves its vertices at rest. Worked out and handed over once for all the
+                // parts of a renderer (its slots come one after another, with the same bones).
+                if (m.firstBone != skinnedFirst) {
+                    skinnedFirst = m.firstBone;
+                    r.skin.assign(mesh.bindPoses.size(), Mat4::identity());
+                    for (size_t b = 0; b < r.skin.size() && b < size_t(m.boneCount); ++b) {
+                        const Mat4& pose = w.bonePoses[size_t(m.firstBone) + b];
+                        if (pose.m[15] != 0) r.skin[b] = pose * mesh.bindPoses[b];
+                    }
+                    skinnedBones = r.renderer.addBones(r.skin);
                 }
-                r.renderer.drawSkinnedMesh(chosen, m.world, r.skin, r.materialOf(*m.look));
+                r.renderer.drawSkinnedMesh(chosen, m.world, skinnedBones, r.materialOf(*m.look));
                 continue;
             }
             r.renderer.drawMesh(chosen, m.world, r.materialOf(*m.look));

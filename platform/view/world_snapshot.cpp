@@ -40,6 +40,7 @@ struct WorldGatherer::Impl {
     SurfaceLook defaultLook;
     std::vector<ParticleSystem::Sprite> sprites;
     std::vector<std::pair<const render::Camera*, size_t>> cameras;
+    std::vector<std::pair<const GameObject*, Mat4>> modelPoses;  // one skinned renderer's bones, up to its model
 
     Kind kindOf(const Component& c);
     int textureNumber(const std::string& name);
@@ -153,6 +154,7 @@ Mat4 localMatrix(const GameObject& o) { return Mat4::trs(o.localPosition(), o.lo
 void WorldGatherer::Impl::addBones(const SkinnedMeshRenderer& r, const GameObject& o, WorldSnapshot& out) {
     const GameObject* model = o.parent();
     Mat4 fromModel = localMatrix(o).inverse();
+    modelPoses.clear();
     Mat4 fromWorld;
     bool worldKnown = false;
     for (const Ref<GameObject>& ref : r.bones) {
@@ -163,13 +165,23 @@ void WorldGatherer::Impl::addBones(const SkinnedMeshRenderer& r, const GameObjec
             out.bonePoses.push_back(none);
             continue;
         }
+        // Bones come mostly parents first: a pose met on the way up is taken from there, so each
+        // bone costs one local matrix and one product.
         Mat4 chain = localMatrix(*bone);
         const GameObject* up = bone->parent();
         while (up && up != model) {
+            auto known = std::find_if(modelPoses.rbegin(), modelPoses.rend(),
+                                      [&](const auto& p) { return p.first == up; });
+            if (known != modelPoses.rend()) {
+                chain = known->second * chain;
+                up = model;
+                break;
+            }
             chain = localMatrix(*up) * chain;
             up = up->parent();
         }
         if (up == model) {
+            modelPoses.emplace_back(bone, chain);
             out.bonePoses.push_back(fromModel * chain);
             continue;
         }
