@@ -40,7 +40,8 @@ struct Run {
     double fullToLevelMs = -1;  // slider at 1 to the level's first presented frame
     double pressToLevelMs = -1;
     double longestGridFrameMs = 0;
-    double buildFrameMs = 0;         // the frame in which the scene was built
+    double buildFrameMs = 0;         // the longest frame while the scene was read and built
+    int buildFrames = 0;             // the frames it was read and built over
     double longestOtherFrameMs = 0;  // the longest of the frames after it
     double medianGridFrameMs = 0;
     int gridFrames = 0;
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
     };
 
     // The level's file read and built on its own, outside any frame: what a background load
-    // must spread over the frames of the loading screen.
+    // spreads over the frames of the loading screen.
     std::vector<double> buildMs;
     for (int i = 0; i < 3; ++i) {
         mb::LoadedScene built;
@@ -143,10 +144,13 @@ int main(int argc, char** argv) {
             times.push_back(ms);
             run.longestGridFrameMs = std::max(run.longestGridFrameMs, ms);
             if (!loading) run.longestOtherFrameMs = std::max(run.longestOtherFrameMs, ms);
+            if (loading) {
+                run.buildFrameMs = std::max(run.buildFrameMs, ms);
+                ++run.buildFrames;
+            }
             auto loads = mb::Scenes::backgroundLoads();
             if (run.loadMs < 0 && !loads.empty() && loads.front()->progress >= 0.9f) {
                 run.loadMs = msBetween(press, t1);
-                run.buildFrameMs = ms;
                 loading = false;
             }
             if (full == Clock::time_point{} && slider && slider->value() >= 1) full = t1;
@@ -169,11 +173,11 @@ int main(int argc, char** argv) {
     for (size_t r = 0; r < results.size(); ++r) {
         const Run& run = results[r];
         std::printf(
-            "  run %zu: the load %.0f ms (its building frame %.1f ms); slider full to the level's first frame "
-            "%.0f ms;\n         press to level %.0f ms; grid frames while loading: longest %.1f ms (after "
-            "the building frame %.1f ms), median %.1f ms, %d frames\n",
-            r + 1, run.loadMs, run.buildFrameMs, run.fullToLevelMs, run.pressToLevelMs, run.longestGridFrameMs,
-            run.longestOtherFrameMs, run.medianGridFrameMs, run.gridFrames);
+            "  run %zu: the load %.0f ms over %d frames (the longest %.1f ms); slider full to the level's first "
+            "frame %.0f ms;\n         press to level %.0f ms; grid frames while loading: longest %.1f ms (after "
+            "the load %.1f ms), median %.1f ms, %d frames\n",
+            r + 1, run.loadMs, run.buildFrames, run.buildFrameMs, run.fullToLevelMs, run.pressToLevelMs,
+            run.longestGridFrameMs, run.longestOtherFrameMs, run.medianGridFrameMs, run.gridFrames);
         worst = std::max(worst, run.longestGridFrameMs);
     }
     std::printf("  longest grid frame while loading: %.1f ms (target: none over 50 ms)  %s\n", worst,

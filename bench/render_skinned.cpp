@@ -188,12 +188,14 @@ int main(int argc, char** argv) {
                 window.window().videoDriver().c_str());
     std::printf("  median frame:   %.2f ms (%.0f fps; target 16 ms)  %s\n", frame, frame > 0 ? 1000 / frame : 0,
                 frame <= 16 ? "ok" : "SLOWER THAN TARGET");
-    std::printf("  of which the game step (animators) %.2f ms, drawing %.2f ms (%.2f ms of it processor time on the\n"
-                "  game's thread), finishing and presenting %.2f ms (medians of each)\n",
-                median(stepMs), median(submitMs), median(drawCpuMs), median(gpuMs));
-    std::printf("  the scene walk gathering meshes and bone poses alone: %.2f ms; the rest of drawing is the\n"
-                "  software renderer's (shading vertices, binning triangles, waiting for its rasterising threads)\n",
-                median(walkMs));
+    std::printf(
+        "  of which the game step (animators) %.2f ms, drawing %.2f ms (%.2f ms of it processor time on the\n"
+        "  game's thread), finishing and presenting %.2f ms (medians of each)\n",
+        median(stepMs), median(submitMs), median(drawCpuMs), median(gpuMs));
+    std::printf(
+        "  the scene walk gathering meshes and bone poses alone: %.2f ms; the rest of drawing is the\n"
+        "  software renderer's (shading vertices, binning triangles, waiting for its rasterising threads)\n",
+        median(walkMs));
     std::printf("  processor time: %.2f ms a frame on the game's thread (the software renderer shades vertices\n"
                 "  there), %.2f ms over all threads; on a busy machine the wall clock waits for cores as well\n",
                 gameThread, allThreads);

@@ -1,5 +1,6 @@
 #include "platform/scene/scene_file.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -131,7 +132,44 @@ struct SceneBuilder {
         return h + 1;
     }
 
-    // `depth` counts the objects above this one.
+    // Objects wait here to be built, the next one last: built one at a time, parents before
+    // their children and in the file's order, so that a build can stop between any two objects
+    // (a background load spreads a level over frames) and no walk recurses as deep as a file nests.
+    struct Job {
+        const Json* json;
+        std::string parentPath, place;
+        GameObject* parent;  // null for a top object
+        int depth;
+    };
+    std::vector<Job> jobs;
+    size_t built = 0;  // objects of the file built so far
+
+    bool queueChildren(const Json& j, const std::string& path, const std::string& place, GameObject& o, int depth) {
+        if (!j.contains("children")) return true;
+        const Json& list = j["children"];
+        if (!list.is_array()) return fail(key(place, "children"), "expected an array of objects");
+        for (size_t i = list.size(); i-- > 0;)
+            jobs.push_back(Job{&list[i], path, key(key(place, "children"), std::to_string(i)), &o, depth + 1});
+        return true;
+    }
+
+    // Builds the next waiting object into its parent, or as the next top object.
+    bool buildNext(LoadedScene& out) {
+        Job job = std::move(jobs.back());
+        jobs.pop_back();
+        std::unique_ptr<GameObject> o;
+        if (!buildObject(*job.json, job.parentPath, job.place, o, job.depth)) return false;
+        ++built;
+        if (!job.parent) {
+            out.roots.push_back(std::move(o));
+            return true;
+        }
+        o->parent_ = job.parent;
+        job.parent->children_.push_back(std::move(o));
+        return true;
+    }
+
+    // `depth` counts the objects above this one; the children are queued, not built.
     bool buildObject(const Json& j, const std::string& parentPath, const std::string& place,
                      std::unique_ptr<GameObject>& out, int depth = 0) {
         if (!j.is_object()) return fail(place, "an object must be a JSON object");
@@ -155,17 +193,7 @@ struct SceneBuilder {
             for (size_t i = 0; i < list.size(); ++i)
                 if (!buildComponent(list[i], key(key(place, "components"), std::to_string(i)), *o)) return false;
         }
-        if (j.contains("children")) {
-            const Json& list = j["children"];
-            if (!list.is_array()) return fail(key(place, "children"), "expected an array of objects");
-            for (size_t i = 0; i < list.size(); ++i) {
-                std::unique_ptr<GameObject> child;
-                if (!buildObject(list[i], path, key(key(place, "children"), std::to_string(i)), child, depth + 1))
-                    return false;
-                child->parent_ = o.get();
-                o->children_.push_back(std::move(child));
-            }
-        }
+        if (!queueChildren(j, path, place, *o, depth)) return false;
         out = std::move(o);
         return true;
     }
@@ -280,17 +308,7 @@ struct SceneBuilder {
                 pending.push_back(Pending{c, f, &v, at, name});
             }
         }
-        if (j.contains("children")) {
-            const Json& list = j["children"];
-            if (!list.is_array()) return fail(key(place, "children"), "expected an array of objects");
-            for (size_t i = 0; i < list.size(); ++i) {
-                std::unique_ptr<GameObject> child;
-                if (!buildObject(list[i], path, key(key(place, "children"), std::to_string(i)), child, depth + 1))
-                    return false;
-                child->parent_ = o.get();
-                o->children_.push_back(std::move(child));
-            }
-        }
+        if (!queueChildren(j, path, place, *o, depth)) return false;
         out = std::move(o);
         return true;
     }
@@ -478,18 +496,20 @@ struct SceneBuilder {
         return true;
     }
 
-    bool setFields() {
-        for (auto& p : pending) {
-            Value v;
-            Where base(places[p.place]), place(base, p.key);
-            if (!toValue(*p.value, p.field->type, place, v)) return false;
-            std::string why;
-            if (!p.field->set(p.component, v, why)) return fail(place, why);
-        }
+    size_t fieldsSet = 0;  // of `pending`
+
+    bool setNextField() {
+        const Pending& p = pending[fieldsSet++];
+        Value v;
+        Where base(places[p.place]), place(base, p.key);
+        if (!toValue(*p.value, p.field->type, place, v)) return false;
+        std::string why;
+        if (!p.field->set(p.component, v, why)) return fail(place, why);
         return true;
     }
 
-    bool build(const Json& doc, LoadedScene& out) {
+    // The file's top keys; its objects are queued for buildNext.
+    bool begin(const Json& doc, LoadedScene& out) {
         if (!doc.is_object()) return fail("", "a scene file is a JSON object with \"objects\"");
         for (auto& [k, v] : doc.items())
             if (k != "objects" && k != "skybox") return fail(key("", k), "unknown key '" + std::string(k) + "' of a scene file");
@@ -499,15 +519,48 @@ struct SceneBuilder {
             out.skybox = doc["skybox"].str();
         }
         const Json& objects = doc["objects"];
-        for (size_t i = 0; i < objects.size(); ++i) {
-            std::unique_ptr<GameObject> o;
-            if (!buildObject(objects[i], "", "/objects/" + std::to_string(i), o)) return false;
-            if (forTemplate) markTemplate(*o);
-            out.roots.push_back(std::move(o));
+        for (size_t i = objects.size(); i-- > 0;)
+            jobs.push_back(Job{&objects[i], "", "/objects/" + std::to_string(i), nullptr, 0});
+        return true;
+    }
+
+    // Objects, then values, until done or `stop` says so (asked every few objects and values);
+    // false on an error. `finished` is then whether everything is built.
+    template <class Stop>
+    bool work(LoadedScene& out, bool& finished, Stop stop) {
+        finished = false;
+        for (int n = 1; !jobs.empty(); ++n) {
+            if (!buildNext(out)) return false;
+            if (n % 16 == 0 && stop()) return true;
         }
-        return setFields();
+        for (int n = 1; fieldsSet < pending.size(); ++n) {
+            if (!setNextField()) return false;
+            if (n % 64 == 0 && stop()) return true;
+        }
+        if (forTemplate)
+            for (auto& o : out.roots) markTemplate(*o);
+        finished = true;
+        return true;
+    }
+
+    bool build(const Json& doc, LoadedScene& out) {
+        bool finished = false;
+        return begin(doc, out) && work(out, finished, [] { return false; });
     }
 };
+
+// How many objects a file writes out (a template instance counts as one): the measure of how
+// far a build has come.
+size_t objectsWritten(const JsonValue& list) {
+    if (!list.is_array()) return 0;
+    size_t n = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const JsonValue& o = list[i];
+        ++n;
+        if (o.is_object() && o.contains("children")) n += objectsWritten(o["children"]);
+    }
+    return n;
+}
 
 namespace {
 
@@ -571,6 +624,79 @@ bool SceneFiles::loadText(const std::string& fileName, const std::string& text, 
         return false;
     }
     return true;
+}
+
+struct SceneBuild::Impl {
+    std::string text, spare;
+    JsonDocument doc;
+    SceneBuilder builder;
+    LoadedScene scene;
+    enum class Stage { Parse, Build, Done, Failed } stage = Stage::Parse;
+    std::string error;
+    size_t objects = 0;  // written in the file
+
+    void fail(std::string why) {
+        error = std::move(why);
+        scene.roots.clear();
+        stage = Stage::Failed;
+    }
+};
+
+SceneBuild::SceneBuild(std::string fileName, std::string text) : impl_(std::make_unique<Impl>()) {
+    impl_->builder.file = std::move(fileName);
+    impl_->text = std::move(text);
+}
+
+SceneBuild::~SceneBuild() = default;
+
+bool SceneBuild::step(double seconds) {
+    Impl& b = *impl_;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    if (b.stage == Impl::Stage::Parse) {
+        std::string error;
+        if (!parse(b.builder.file, b.text, b.doc, b.spare, error)) {
+            b.fail(std::move(error));
+            return true;
+        }
+        const JsonValue& root = b.doc.root();
+        if (!b.builder.begin(root, b.scene)) {
+            b.fail(b.builder.error);
+            return true;
+        }
+        b.objects = objectsWritten(root["objects"]);
+        b.stage = Impl::Stage::Build;
+        return false;  // reading a level's text is a step of its own
+    }
+    if (b.stage != Impl::Stage::Build) return true;
+    bool finished = false;
+    if (!b.builder.work(b.scene, finished, [&] { return Clock::now() >= until; })) {
+        b.fail(b.builder.error);
+        return true;
+    }
+    if (finished) b.stage = Impl::Stage::Done;
+    return finished;
+}
+
+bool SceneBuild::finished() const { return impl_->stage == Impl::Stage::Done || impl_->stage == Impl::Stage::Failed; }
+bool SceneBuild::failed() const { return impl_->stage == Impl::Stage::Failed; }
+const std::string& SceneBuild::error() const { return impl_->error; }
+LoadedScene& SceneBuild::scene() { return impl_->scene; }
+
+float SceneBuild::done() const {
+    const Impl& b = *impl_;
+    switch (b.stage) {
+        case Impl::Stage::Parse: return 0;
+        case Impl::Stage::Done:
+        case Impl::Stage::Failed: return 1;
+        case Impl::Stage::Build: break;
+    }
+    // Reading the text a tenth, the objects most of the rest, their values the last part.
+    const SceneBuilder& s = b.builder;
+    float objects = b.objects ? float(std::min(s.built, b.objects)) / float(b.objects) : 1.0f;
+    float values = s.pending.empty() || !s.jobs.empty() ? 0.0f : float(s.fieldsSet) / float(s.pending.size());
+    return std::min(0.1f + 0.6f * objects + 0.3f * values, 0.99f);
 }
 
 bool SceneFiles::load(const std::filesystem::path& file, LoadedScene& out, std::string& error) {

@@ -36,6 +36,33 @@ struct SceneFiles {
     static bool loadText(const std::string& fileName, const std::string& text, LoadedScene& out, std::string& error);
 };
 
+// A scene file built a slice at a time, for a background load that must keep the frames
+// coming: the objects and errors of SceneFiles::loadText, in as many steps as it takes. The
+// first step reads the text into a tree; each later one builds objects, then sets their values,
+// until its time is up. The text is the build's own; nothing of it is in a scene until adopted.
+class SceneBuild {
+public:
+    SceneBuild(std::string fileName, std::string text);
+    ~SceneBuild();
+    SceneBuild(const SceneBuild&) = delete;
+    SceneBuild& operator=(const SceneBuild&) = delete;
+
+    // Works for about `seconds` (at least one object or value); true once finished, built or not.
+    bool step(double seconds);
+    bool finished() const;
+    bool failed() const;
+    const std::string& error() const;  // "FILE: PLACE: what was wrong" once failed
+    // How far along, 0 to 1 (1 once finished).
+    float done() const;
+    // The built objects once finished without an error.
+    LoadedScene& scene();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
 struct Templates {
     // The template's object tree (loaded from content/templates/NAME.json on first use), or
     // null with the reason in `error`. Copy it with World::instantiate.

@@ -1,5 +1,6 @@
 #include "platform/scene/scene_manager.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -16,12 +17,15 @@
 namespace mb {
 namespace {
 
+// How long a frame may spend building a background load's objects: the screen in front of it
+// keeps animating (a level of thousands of objects takes several frames).
+constexpr double kBuildSliceSeconds = 0.008;
+
 struct BackgroundLoad {
     std::shared_ptr<AsyncLoad> handle;
     double startedAt = 0;  // unscaled time
     int stage = 0;
-    std::string text;
-    LoadedScene built;
+    std::unique_ptr<SceneBuild> build;
 };
 
 struct State {
@@ -199,7 +203,7 @@ std::shared_ptr<AsyncLoad> Scenes::loadAsync(const std::string& name) {
         handle->isDone = true;
         return handle;
     }
-    state().background.push_back(BackgroundLoad{handle, Time::unscaledTimeAsDouble(), 0, {}, {}});
+    state().background.push_back(BackgroundLoad{handle, Time::unscaledTimeAsDouble(), 0, nullptr});
     return handle;
 }
 
@@ -236,7 +240,8 @@ void Scenes::beginFrame() { state().inFrame = true; }
 void Scenes::endOfFrame() {
     auto& s = state();
     s.inFrame = false;
-    // Background loads advance one stage a frame: read (0.3), build (0.9), activate (1).
+    // Background loads: the file read in one frame (0.3), its objects built over as many frames
+    // as they take, a slice a frame (up to 0.9), the scene let in once allowed (1).
     for (size_t i = 0; i < s.background.size();) {
         BackgroundLoad& b = s.background[i];
         AsyncLoad& h = *b.handle;
@@ -251,27 +256,32 @@ void Scenes::endOfFrame() {
             } else {
                 std::stringstream ss;
                 ss << in.rdbuf();
-                b.text = ss.str();
+                b.build = std::make_unique<SceneBuild>("content/scenes/" + h.scene + ".json", ss.str());
                 h.progress = 0.3f;
                 b.stage = 1;
             }
-        } else if (b.stage == 1 && Time::unscaledTimeAsDouble() - b.startedAt < s.loadDelay) {
-            // A slow device: the scene is not built yet.
         } else if (b.stage == 1) {
-            std::string error;
-            if (!SceneFiles::loadText("content/scenes/" + h.scene + ".json", b.text, b.built, error)) {
-                failLoad(error);
+            if (!b.build->finished()) b.build->step(kBuildSliceSeconds);
+            // A slow device (the load delay) builds no faster than its share of the delay.
+            double ran = Time::unscaledTimeAsDouble() - b.startedAt;
+            float delayed = s.loadDelay > 0 ? float(std::min(1.0, ran / s.loadDelay)) : 1.0f;
+            if (b.build->failed()) {
+                failLoad(b.build->error());
                 h.failed = true;
                 h.isDone = true;
                 finished = true;
-            } else {
+            } else if (b.build->finished() && ran >= s.loadDelay) {
                 h.progress = 0.9f;
                 b.stage = 2;
+            } else {
+                // Below 0.9 until built: a screen lets the scene in at 0.9.
+                float shown = 0.3f + 0.6f * std::min(b.build->done(), delayed);
+                h.progress = std::clamp(shown, h.progress, 0.89f);
             }
         } else if (h.allowSceneActivation) {
             BackgroundLoad done = std::move(b);
             s.background.erase(s.background.begin() + long(i));
-            activate(done.handle->scene, done.built);
+            activate(done.handle->scene, done.build->scene());
             done.handle->progress = 1.0f;
             done.handle->isDone = true;
             continue;

@@ -170,8 +170,8 @@ void WorldGatherer::Impl::addBones(const SkinnedMeshRenderer& r, const GameObjec
         Mat4 chain = localMatrix(*bone);
         const GameObject* up = bone->parent();
         while (up && up != model) {
-            auto known = std::find_if(modelPoses.rbegin(), modelPoses.rend(),
-                                      [&](const auto& p) { return p.first == up; });
+            auto known =
+                std::find_if(modelPoses.rbegin(), modelPoses.rend(), [&](const auto& p) { return p.first == up; });
             if (known != modelPoses.rend()) {
                 chain = known->second * chain;
                 up = model;

@@ -205,6 +205,71 @@ TEST_F(SceneFile, TemplatesAreNeverInTheSceneAndCopiesOfThemAre) {
     EXPECT_EQ(inner->getComponent<ScenePiece>()->target.get(), inner->find("Flame"));
 }
 
+// An object tree as text: names, state, pose, components, and where ScenePiece's references
+// point (by path from the top, so two builds compare).
+std::string pathOf(const GameObject* o) { return !o ? "-" : (o->parent() ? pathOf(o->parent()) + "/" : "") + o->name; }
+
+std::string describe(const GameObject& o) {
+    std::string s = o.name + (o.activeSelf() ? "" : " off") + " @" + std::to_string(o.localPosition().x) + " (";
+    for (const auto& c : o.components()) {
+        s += c->classInfo().name;
+        if (auto* p = dynamic_cast<const ScenePiece*>(c.get()))
+            s += "[" + std::to_string(p->count) + " " + p->label + " " + pathOf(p->target.get()) + " " +
+                 pathOf(p->peer ? p->peer->gameObject() : nullptr) + " " + std::to_string(p->list.size()) + "]";
+        s += " ";
+    }
+    s += ") {";
+    for (const auto& child : o.children()) s += describe(*child) + ", ";
+    return s + "}";
+}
+
+TEST_F(SceneFile, BuiltASliceAtATimeAFileGivesWhatItGivesInOneGo) {
+    // Deep chains and wide rows, references back and forth across them, template instances.
+    std::string text = R"({"objects": [)";
+    for (int row = 0; row < 6; ++row) {
+        text += row ? ", " : "";
+        text += R"({"name": "row)" + std::to_string(row) + R"(", "position": [)" + std::to_string(row) +
+                R"(, 0, 0], "children": [)";
+        for (int i = 0; i < 12; ++i) {
+            std::string next = "row" + std::to_string((row + 1) % 6) + "/p" + std::to_string(11 - i);
+            text += (i ? ", " : "") + std::string(R"({"name": "p)") + std::to_string(i) + R"(", "active": )" +
+                    (i % 5 ? "true" : "false") + R"(, "components": [{"type": "ScenePiece", "count": )" +
+                    std::to_string(row * 12 + i) + R"(, "label": "x", "target": {"ref": ")" + next +
+                    R"("}, "list": [{"ref": "row0"}, {"ref": "R/Flame"}]}], "children": [{"name": "leaf"}]})";
+        }
+        text += "]}";
+    }
+    text += R"(, {"template": "rocket", "name": "R", "set": {":ScenePiece.count": 3}, "children": [{"name": "extra",
+                 "components": [{"type": "ScenePiece", "peer": {"ref": "row5/p0"}}]}]}]})";
+
+    ASSERT_TRUE(load(text)) << error;
+    std::string whole;
+    for (const auto& root : scene.roots) whole += describe(*root) + "\n";
+
+    SceneBuild build("test.json", text);
+    int steps = 0;
+    float last = 0;
+    while (!build.step(0)) {
+        ++steps;
+        EXPECT_GE(build.done(), last);
+        EXPECT_LT(build.done(), 1);
+        last = build.done();
+        ASSERT_LT(steps, 1000);
+    }
+    EXPECT_GT(steps, 5) << "a few objects or values a step when the time is up at once";
+    EXPECT_FALSE(build.failed()) << build.error();
+    EXPECT_EQ(build.done(), 1);
+    std::string sliced;
+    for (const auto& root : build.scene().roots) sliced += describe(*root) + "\n";
+    EXPECT_EQ(sliced, whole);
+    EXPECT_FALSE(build.scene().roots[0]->isTemplate());
+
+    // Given time, it is done in one step after reading the text.
+    SceneBuild quick("test.json", text);
+    EXPECT_FALSE(quick.step(10));
+    EXPECT_TRUE(quick.step(10));
+}
+
 struct BadCase {
     const char* what;
     const char* text;
@@ -221,6 +286,12 @@ TEST_P(BadFile, NamesTheFileThePlaceAndWhatWasWrong) {
     EXPECT_TRUE(scene.roots.empty());
     EXPECT_EQ(error.rfind("test.json: ", 0), 0u) << error;
     for (const char* part : c.expected) EXPECT_NE(error.find(part), std::string::npos) << c.what << ": " << error;
+    // Built a slice at a time, the same error.
+    SceneBuild build("test.json", c.text);
+    for (int i = 0; i < 100 && !build.step(0); ++i) {}
+    EXPECT_TRUE(build.failed()) << c.what;
+    EXPECT_EQ(build.error(), error);
+    EXPECT_TRUE(build.scene().roots.empty());
 }
 
 const char* const kOne = R"({"objects": [{"name": "a", "components": [{"type": "ScenePiece", %s}]}, {"name": "b"}]})";
