@@ -45,6 +45,7 @@ struct Run {
     double longestOtherFrameMs = 0;  // the longest of the frames after it
     double medianGridFrameMs = 0;
     int gridFrames = 0;
+    double idleLongestMs = 0, idleMedianMs = 0;  // the grid's frames before the press
 };
 
 }  // namespace
@@ -115,7 +116,14 @@ int main(int argc, char** argv) {
             mb::Engine::shutdown();
             return 1;
         }
-        for (int i = 0; i < 150; ++i) frame();  // the tiles have flown in
+        // The tiles fly in; the last hundred frames show the grid's own frame times, no load running.
+        std::vector<double> idle;
+        for (int i = 0; i < 150; ++i) {
+            Clock::time_point t0 = Clock::now();
+            frame();
+            if (i >= 50) idle.push_back(msBetween(t0, Clock::now()));
+        }
+        std::sort(idle.begin(), idle.end());
         mb::GameObject* tile = mb::World::find("Level" + std::to_string(level + 1) + "Button");
         auto* button = tile ? tile->getComponent<mb::ui::Button>() : nullptr;
         mb::GameObject* sliderObject = mb::World::findByPath("Canvas/LoadingPanel/Slider");
@@ -127,6 +135,8 @@ int main(int argc, char** argv) {
         }
         button->interactable = true;  // unlocked or not: the load is what is measured
         Run run;
+        run.idleLongestMs = idle.back();
+        run.idleMedianMs = idle[idle.size() / 2];
         Clock::time_point press = Clock::now(), full{};
         button->press();
         std::vector<double> times;
@@ -178,6 +188,8 @@ int main(int argc, char** argv) {
             "the load %.1f ms), median %.1f ms, %d frames\n",
             r + 1, run.loadMs, run.buildFrames, run.buildFrameMs, run.fullToLevelMs, run.pressToLevelMs,
             run.longestGridFrameMs, run.longestOtherFrameMs, run.medianGridFrameMs, run.gridFrames);
+        std::printf("         the grid before the press, no load running: longest %.1f ms, median %.1f ms (100 frames)\n",
+                    run.idleLongestMs, run.idleMedianMs);
         worst = std::max(worst, run.longestGridFrameMs);
     }
     std::printf("  longest grid frame while loading: %.1f ms (target: none over 50 ms)  %s\n", worst,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <limits>
 #include <map>
 #include <set>
@@ -634,6 +635,9 @@ struct SceneBuild::Impl {
     enum class Stage { Parse, Build, Done, Failed } stage = Stage::Parse;
     std::string error;
     size_t objects = 0;  // written in the file
+    // Reading the text into a tree touches nothing but the text and the tree: it runs on a
+    // thread of its own, and the frames go on meanwhile. Its error, if any, once it is ready.
+    std::future<std::string> parsing;
 
     void fail(std::string why) {
         error = std::move(why);
@@ -647,7 +651,10 @@ SceneBuild::SceneBuild(std::string fileName, std::string text) : impl_(std::make
     impl_->text = std::move(text);
 }
 
-SceneBuild::~SceneBuild() = default;
+// Waits for a reading still under way: it writes into the build's own tree.
+SceneBuild::~SceneBuild() {
+    if (impl_->parsing.valid()) impl_->parsing.wait();
+}
 
 bool SceneBuild::step(double seconds) {
     Impl& b = *impl_;
@@ -655,19 +662,25 @@ bool SceneBuild::step(double seconds) {
     const Clock::time_point until =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     if (b.stage == Impl::Stage::Parse) {
-        std::string error;
-        if (!parse(b.builder.file, b.text, b.doc, b.spare, error)) {
+        if (!b.parsing.valid()) {
+            b.parsing = std::async(std::launch::async, [&b] {
+                std::string error;
+                if (parse(b.builder.file, b.text, b.doc, b.spare, error)) b.objects = objectsWritten(b.doc.root()["objects"]);
+                return error;
+            });
+        }
+        if (b.parsing.wait_until(until) != std::future_status::ready) return false;
+        std::string error = b.parsing.get();
+        if (!error.empty()) {
             b.fail(std::move(error));
             return true;
         }
-        const JsonValue& root = b.doc.root();
-        if (!b.builder.begin(root, b.scene)) {
+        if (!b.builder.begin(b.doc.root(), b.scene)) {
             b.fail(b.builder.error);
             return true;
         }
-        b.objects = objectsWritten(root["objects"]);
         b.stage = Impl::Stage::Build;
-        return false;  // reading a level's text is a step of its own
+        return false;  // the objects from the next step on
     }
     if (b.stage != Impl::Stage::Build) return true;
     bool finished = false;

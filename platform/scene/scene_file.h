@@ -38,8 +38,9 @@ struct SceneFiles {
 
 // A scene file built a slice at a time, for a background load that must keep the frames
 // coming: the objects and errors of SceneFiles::loadText, in as many steps as it takes. The
-// first step reads the text into a tree; each later one builds objects, then sets their values,
-// until its time is up. The text is the build's own; nothing of it is in a scene until adopted.
+// text is read into a tree on a thread of its own (the first steps wait for it up to their
+// time); each later step builds objects, then sets their values, until its time is up. Nothing
+// of it is in a scene until adopted.
 class SceneBuild {
 public:
     SceneBuild(std::string fileName, std::string text);
@@ -47,7 +48,8 @@ public:
     SceneBuild(const SceneBuild&) = delete;
     SceneBuild& operator=(const SceneBuild&) = delete;
 
-    // Works for about `seconds` (at least one object or value); true once finished, built or not.
+    // Works for about `seconds` (once the text is read, at least one object or value); true once
+    // finished, built or not.
     bool step(double seconds);
     bool finished() const;
     bool failed() const;

@@ -247,6 +247,7 @@ TEST_F(SceneFile, BuiltASliceAtATimeAFileGivesWhatItGivesInOneGo) {
     for (const auto& root : scene.roots) whole += describe(*root) + "\n";
 
     SceneBuild build("test.json", text);
+    ASSERT_FALSE(build.step(10)) << "the text is read in a step of its own";
     int steps = 0;
     float last = 0;
     while (!build.step(0)) {
@@ -268,6 +269,8 @@ TEST_F(SceneFile, BuiltASliceAtATimeAFileGivesWhatItGivesInOneGo) {
     SceneBuild quick("test.json", text);
     EXPECT_FALSE(quick.step(10));
     EXPECT_TRUE(quick.step(10));
+    // Given up while its text is still being read (the player backs out of the loading screen).
+    SceneBuild(std::string("test.json"), text).step(0);
 }
 
 struct BadCase {
@@ -288,7 +291,7 @@ TEST_P(BadFile, NamesTheFileThePlaceAndWhatWasWrong) {
     for (const char* part : c.expected) EXPECT_NE(error.find(part), std::string::npos) << c.what << ": " << error;
     // Built a slice at a time, the same error.
     SceneBuild build("test.json", c.text);
-    for (int i = 0; i < 100 && !build.step(0); ++i) {}
+    for (int i = 0; i < 100 && !build.step(10); ++i) {}
     EXPECT_TRUE(build.failed()) << c.what;
     EXPECT_EQ(build.error(), error);
     EXPECT_TRUE(build.scene().roots.empty());
