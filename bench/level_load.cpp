@@ -188,8 +188,9 @@ int main(int argc, char** argv) {
             "the load %.1f ms), median %.1f ms, %d frames\n",
             r + 1, run.loadMs, run.buildFrames, run.buildFrameMs, run.fullToLevelMs, run.pressToLevelMs,
             run.longestGridFrameMs, run.longestOtherFrameMs, run.medianGridFrameMs, run.gridFrames);
-        std::printf("         the grid before the press, no load running: longest %.1f ms, median %.1f ms (100 frames)\n",
-                    run.idleLongestMs, run.idleMedianMs);
+        std::printf(
+            "         the grid before the press, no load running: longest %.1f ms, median %.1f ms (100 frames)\n",
+            run.idleLongestMs, run.idleMedianMs);
         worst = std::max(worst, run.longestGridFrameMs);
     }
     std::printf("  longest grid frame while loading: %.1f ms (target: none over 50 ms)  %s\n", worst,

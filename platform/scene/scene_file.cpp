@@ -665,7 +665,8 @@ bool SceneBuild::step(double seconds) {
         if (!b.parsing.valid()) {
             b.parsing = std::async(std::launch::async, [&b] {
                 std::string error;
-                if (parse(b.builder.file, b.text, b.doc, b.spare, error)) b.objects = objectsWritten(b.doc.root()["objects"]);
+                if (parse(b.builder.file, b.text, b.doc, b.spare, error))
+                    b.objects = objectsWritten(b.doc.root()["objects"]);
                 return error;
             });
         }
