@@ -12,7 +12,6 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/app/application.h"
 #include "platform/app/crash_report.h"
 #include "platform/app/engine.h"
 #include "platform/app/window_loop.h"
@@ -20,6 +19,7 @@
 #include "autoplay/autoplayer.h"
 #include "platform/autoplay/play_session.h"
 #include "platform/console/script_runner.h"
+#include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"

@@ -43,9 +43,9 @@
 //           MotorbikeCamera; MinimapController (the HUD's map: target, markTags); WeaponLauncher
 //           (Shoot, autoFire) and the WeaponProjectile it fires
 #include "platform/anim/animator.h"
-#include "platform/app/application.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip.h"
+#include "platform/core/application.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -78,6 +78,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_body.h"
 #include "platform/reflect/class_builder.h"
+#include "platform/reflect/named_enum.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/settings_store.h"
 #include "platform/time/clock.h"
@@ -85,7 +86,6 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
-#include "platform/ui/named_enum.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"

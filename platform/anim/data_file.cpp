@@ -96,19 +96,8 @@ bool DataFile::vec3(const DataJson& j, const std::string& place, Vec3& out) {
 
 bool DataFile::color(const DataJson& j, const std::string& place, Color& out) {
     if (j.is_string()) {
-        std::string s = j.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
-            return fail(place, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
-        float c[4] = {0, 0, 0, 1};
-        for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-            std::string byte = s.substr(1 + i * 2, 2);
-            char* end = nullptr;
-            long value = std::strtol(byte.c_str(), &end, 16);
-            if (*end) return fail(place, "'" + s + "' is not a hexadecimal colour");
-            c[i] = float(value) / 255.0f;
-        }
-        out = {c[0], c[1], c[2], c[3]};
-        return true;
+        std::string why;
+        return parseHexColor(j.get<std::string>(), out, why) || fail(place, why);
     }
     bool numbers = j.is_array() && (j.size() == 3 || j.size() == 4);
     for (size_t i = 0; numbers && i < j.size(); ++i) numbers = j[i].is_number();

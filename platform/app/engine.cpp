@@ -1,7 +1,7 @@
 #include "platform/app/engine.h"
 
-#include "platform/app/application.h"
 #include "platform/audio/mixer.h"
+#include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
@@ -12,12 +12,6 @@
 #include "platform/view/focus.h"
 
 namespace mb {
-
-void Application::quit() {
-    quitRequested_ = true;
-    ++quitRequests_;
-    mb::log("Application.Quit");
-}
 
 bool Engine::start(const EngineOptions& options, std::string& error) {
     if (!options.content.empty()) Paths::setContent(options.content);

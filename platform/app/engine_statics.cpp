@@ -1,5 +1,5 @@
 // The engine's class-wide values as the console and scene bindings reach them.
-#include "platform/app/application.h"
+#include "platform/core/application.h"
 #include "platform/fx/material.h"
 #include "platform/reflect/class_builder.h"
 #include "platform/scene/scene_manager.h"

@@ -8,12 +8,12 @@
 #include <deque>
 #include <thread>
 
-#include "platform/app/application.h"
 #include "platform/app/engine.h"
 #include "platform/app/screen.h"
 #include "platform/audio/mixer.h"
 #include "platform/console/in_game_console.h"
 #include "platform/console/script_runner.h"
+#include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"

@@ -1,6 +1,6 @@
 #include "platform/audio/audio_source.h"
 
-#include "platform/console/recorders.h"
+#include "platform/core/journal.h"
 #include "platform/reflect/class_builder.h"
 
 namespace mb {
@@ -32,7 +32,7 @@ void AudioSource::play() {
     ensureVoice();
     push();
     Mixer::main().play(voice_);
-    Recorders::soundStarted(clip->name());
+    Journal::soundStarted(clip->name());
 }
 
 void AudioSource::stop() {
@@ -46,7 +46,7 @@ void AudioSource::playOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
     ensureVoice();
     push();
     Mixer::main().playOneShot(voice_, oneShot, volumeScale);
-    Recorders::soundStarted(oneShot->name());
+    Journal::soundStarted(oneShot->name());
 }
 
 bool AudioSource::isPlaying() const {
@@ -60,7 +60,7 @@ float AudioSource::time() const { return voice_ == kNoVoice ? 0.0f : float(Mixer
 void AudioSource::playClipAtPoint(std::shared_ptr<AudioClip> clip, Vec3 position, float volume) {
     if (!clip) return;
     Mixer::main().playAt(clip, position, clamp01(volume));
-    Recorders::soundStarted(clip->name());
+    Journal::soundStarted(clip->name());
 }
 
 void AudioSource::onEnable() {

@@ -8,7 +8,8 @@
 //   //           or Error (the line itself is wrong: r.message says what and where)
 //
 // It keeps what a session needs between lines: `let` variables, the count of checks passed
-// and failed, keys held down. Recorders of sounds, links and events are in recorders.h.
+// and failed, keys held down. What the game asked of the world outside it (sounds, links,
+// events) it reads from the journal (core/journal.h).
 #include <functional>
 #include <map>
 #include <string>

@@ -5,9 +5,9 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/app/application.h"
 #include "platform/console/console.h"
-#include "platform/console/recorders.h"
+#include "platform/core/application.h"
+#include "platform/core/journal.h"
 
 namespace mb {
 
@@ -30,7 +30,7 @@ int runScript(const ScriptRun& run) {
     }
 
     // A run starts with nothing recorded; quits are only recorded.
-    Recorders::reset();
+    Journal::reset();
     Application::clearQuitRequests();
     Application::setQuitEndsProgram(false);
 

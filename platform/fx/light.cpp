@@ -1,7 +1,7 @@
 #include "platform/fx/light.h"
 
 #include "platform/reflect/class_builder.h"
-#include "platform/ui/named_enum.h"
+#include "platform/reflect/named_enum.h"
 
 MB_NAMED_ENUM(mb::Light::Type, "directional", "point", "spot")
 

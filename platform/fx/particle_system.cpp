@@ -5,8 +5,8 @@
 
 #include "platform/math/random.h"
 #include "platform/reflect/class_builder.h"
+#include "platform/reflect/named_enum.h"
 #include "platform/time/clock.h"
-#include "platform/ui/named_enum.h"
 
 MB_NAMED_ENUM(mb::ParticleSystem::Shape, "cone", "sphere", "box")
 

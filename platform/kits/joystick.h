@@ -22,7 +22,7 @@
 
 #include "platform/core/component.h"
 #include "platform/math/vec.h"
-#include "platform/ui/named_enum.h"
+#include "platform/reflect/named_enum.h"
 #include "platform/ui/pointer_input.h"
 
 namespace mb {

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/app/application.h"
-#include "platform/console/recorders.h"
+#include "platform/core/application.h"
+#include "platform/core/journal.h"
 #include "platform/core/log.h"
 
 namespace mb {
@@ -81,7 +81,7 @@ bool Links::open(const std::string& url) {
         return false;
     }
     mb::log("Application.OpenURL " + url);
-    Recorders::urlOpened(url);
+    Journal::urlOpened(url);
     if (!Application::headless()) launchOpener(url);
     return true;
 }

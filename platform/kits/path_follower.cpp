@@ -3,8 +3,8 @@
 #include "platform/anim/animator.h"
 #include "platform/core/world.h"
 #include "platform/reflect/class_builder.h"
+#include "platform/reflect/named_enum.h"
 #include "platform/time/clock.h"
-#include "platform/ui/named_enum.h"
 
 MB_NAMED_ENUM(mb::PathFollower::LoopType, "once", "loop", "pingPong")
 

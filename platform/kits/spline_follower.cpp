@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/reflect/class_builder.h"
+#include "platform/reflect/named_enum.h"
 #include "platform/time/clock.h"
-#include "platform/ui/named_enum.h"
 
 MB_NAMED_ENUM(mb::SplineFollower::WrapMode, "once", "loop", "pingPong")
 MB_NAMED_ENUM(mb::SplineFollower::Orientation, "nodes", "path", "none")

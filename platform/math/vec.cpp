@@ -235,6 +235,30 @@ Color lerp(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
+bool parseHexColor(std::string_view text, Color& out, std::string& error) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') {
+        error = "expected a colour \"#rrggbb\" or \"#rrggbbaa\"";
+        return false;
+    }
+    auto digit = [](char ch) {
+        if (ch >= '0' && ch <= '9') return ch - '0';
+        if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+        if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+        return -1;
+    };
+    float c[4] = {0, 0, 0, 1};
+    for (size_t i = 0; i * 2 + 1 < text.size(); ++i) {
+        int high = digit(text[1 + i * 2]), low = digit(text[2 + i * 2]);
+        if (high < 0 || low < 0) {
+            error = "'" + std::string(text) + "' is not a hexadecimal colour";
+            return false;
+        }
+        c[i] = float(high * 16 + low) / 255.0f;
+    }
+    out = {c[0], c[1], c[2], c[3]};
+    return true;
+}
+
 float repeat(float v, float length) {
     if (!(length > 0.0f)) return 0.0f;
     float r = v - std::floor(v / length) * length;

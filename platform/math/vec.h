@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace mb {
 
@@ -142,6 +143,8 @@ struct Color {
     }
 };
 Color lerp(Color a, Color b, float t);
+// "#rrggbb" or "#rrggbbaa", as scene and data files write colours; false with what is wrong.
+bool parseHexColor(std::string_view text, Color& out, std::string& error);
 
 // Scalar helpers.
 inline float clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }

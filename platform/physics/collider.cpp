@@ -6,11 +6,11 @@
 
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
+#include "platform/geometry/mesh_data.h"
 #include "platform/physics/physics_body.h"
 #include "platform/physics/physics_scene.h"
 #include "platform/reflect/asset.h"
 #include "platform/reflect/class_builder.h"
-#include "platform/render/mesh.h"
 
 namespace mb {
 namespace {

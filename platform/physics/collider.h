@@ -123,6 +123,6 @@ struct Collision {
 
 }  // namespace mb
 
-#include "platform/ui/named_enum.h"
+#include "platform/reflect/named_enum.h"
 
 MB_NAMED_ENUM(mb::ColliderShape, "box", "sphere", "capsule", "mesh")

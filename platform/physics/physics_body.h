@@ -93,6 +93,6 @@ private:
 
 }  // namespace mb
 
-#include "platform/ui/named_enum.h"
+#include "platform/reflect/named_enum.h"
 
 MB_NAMED_ENUM(mb::ForceMode, "Force", "Acceleration", "Impulse", "VelocityChange")

@@ -25,12 +25,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/geometry/mesh_data.h"
 #include "platform/math/vec.h"
 #include "platform/render/bitmap.h"
 #include "platform/render/canvas_fit.h"
 #include "platform/render/font.h"
 #include "platform/render/matrix.h"
-#include "platform/render/mesh.h"
 
 namespace mb {
 

@@ -387,7 +387,13 @@ struct SceneBuilder {
                 out = Value(Vec3{v[0], v[1], v[2]});
                 return true;
             case K::Color: {
-                if (j.is_string()) return parseHexColor(j.str(), place, out);
+                if (j.is_string()) {
+                    Color c;
+                    std::string why;
+                    if (!parseHexColor(j.str(), c, why)) return fail(place, why);
+                    out = Value(c);
+                    return true;
+                }
                 const std::string expected = "expected a colour [r, g, b, a] or \"#rrggbb\"";
                 int n = j.is_array() && (j.size() == 3 || j.size() == 4) ? int(j.size()) : 4;
                 if (!readVector(j, n, v, place, expected)) return false;
@@ -431,20 +437,6 @@ struct SceneBuilder {
                 break;
         }
         return fail(place, "a " + t.describe() + " cannot be written in a file");
-    }
-
-    bool parseHexColor(const std::string& s, const Where& place, Value& out) {
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return fail(place, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
-        float c[4] = {0, 0, 0, 1};
-        for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-            std::string byte = s.substr(1 + i * 2, 2);
-            char* end = nullptr;
-            long value = std::strtol(byte.c_str(), &end, 16);
-            if (*end) return fail(place, "'" + s + "' is not a hexadecimal colour");
-            c[i] = float(value) / 255.0f;
-        }
-        out = Value(Color{c[0], c[1], c[2], c[3]});
-        return true;
     }
 
     // [{"target": {"ref": ...}, "component": "X", "op": "y", "arg": value}]

@@ -5,8 +5,8 @@
 
 #include "platform/core/component.h"
 #include "platform/math/vec.h"
+#include "platform/reflect/named_enum.h"
 #include "platform/render/renderer.h"
-#include "platform/ui/named_enum.h"
 #include "platform/ui/sprite.h"
 
 namespace mb::ui {

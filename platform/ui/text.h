@@ -4,8 +4,8 @@
 
 #include "platform/core/component.h"
 #include "platform/math/vec.h"
+#include "platform/reflect/named_enum.h"
 #include "platform/render/font.h"
-#include "platform/ui/named_enum.h"
 
 namespace mb::ui {
 

@@ -11,7 +11,7 @@
 // frames (a console command, a test) takes it in the coming frame.
 #include "platform/core/game_object.h"
 #include "platform/math/vec.h"
-#include "platform/ui/named_enum.h"
+#include "platform/reflect/named_enum.h"
 #include "platform/ui/rect_transform.h"
 
 namespace mb::ui {

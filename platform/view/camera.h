@@ -10,7 +10,7 @@
 // and only clears depth, "Nothing" clears nothing.
 #include "platform/core/component.h"
 #include "platform/math/vec.h"
-#include "platform/ui/named_enum.h"
+#include "platform/reflect/named_enum.h"
 
 namespace mb {
 struct CameraView;  // what the renderer draws from (render/renderer.h)

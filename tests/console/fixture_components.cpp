@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/application.h"
+#include "platform/core/application.h"
 #include "platform/core/component.h"
 #include "platform/core/log.h"
 #include "platform/input/keys.h"

@@ -277,5 +277,27 @@ TEST(ScalarMath, ColorLerpClamps) {
     EXPECT_TRUE(lerp(Color::red(), Color::clear(), 2.0f) == Color::clear());
 }
 
+TEST(ScalarMath, HexColoursReadAllFourChannelsAndRefuseAnythingElse) {
+    Color c;
+    std::string error;
+    ASSERT_TRUE(parseHexColor("#FF000080", c, error)) << error;
+    EXPECT_TRUE(c == Color(1, 0, 0, 128 / 255.0f));
+    ASSERT_TRUE(parseHexColor("#00ff00", c, error)) << error;
+    EXPECT_TRUE(c == Color(0, 1, 0, 1));
+    struct Bad {
+        const char* text;
+        const char* error;
+    };
+    for (Bad bad : {Bad{"00ff00", "expected a colour \"#rrggbb\" or \"#rrggbbaa\""},
+                    Bad{"#00ff0", "expected a colour \"#rrggbb\" or \"#rrggbbaa\""},
+                    Bad{"#00gg00", "'#00gg00' is not a hexadecimal colour"},
+                    // Signs and blanks are no hexadecimal digits, though a number parser would take them.
+                    Bad{"#+f+f+f", "'#+f+f+f' is not a hexadecimal colour"},
+                    Bad{"# f00ff", "'# f00ff' is not a hexadecimal colour"}}) {
+        EXPECT_FALSE(parseHexColor(bad.text, c, error)) << bad.text;
+        EXPECT_EQ(error, bad.error);
+    }
+}
+
 }  // namespace
 }  // namespace mb

@@ -2,12 +2,12 @@
 // and the record of started clips the console checks.
 #include <gtest/gtest.h>
 
+#include "platform/anim/anim_fixture.h"
 #include "platform/audio/audio_source.h"
-#include "platform/console/recorders.h"
+#include "platform/core/journal.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_file.h"
 #include "platform/time/clock.h"
-#include "platform/anim/anim_fixture.h"
 
 namespace mb {
 namespace {
@@ -26,7 +26,7 @@ class AudioSourceTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        Recorders::reset();
+        Journal::reset();
     }
     AudioSource* source(std::shared_ptr<AudioClip> clip = nullptr) {
         auto* s = World::create("speaker")->addComponent<AudioSource>();
@@ -34,7 +34,7 @@ protected:
         s->clip = std::move(clip);
         return s;
     }
-    static std::vector<std::string> started() { return Recorders::soundsStarted(); }
+    static std::vector<std::string> started() { return Journal::soundsStarted(); }
 };
 
 TEST_F(AudioSourceTest, PlaysForTheClipsLengthAndRecordsEachStart) {

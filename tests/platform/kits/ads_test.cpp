@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/application.h"
-#include "platform/console/recorders.h"
+#include "platform/core/application.h"
+#include "platform/core/journal.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
@@ -25,7 +25,7 @@ protected:
         World::reset();
         Log::setEcho(false);
         Log::clearRecorded();
-        Recorders::reset();
+        Journal::reset();
         Application::setHeadless(true);
         oldContent = Paths::content();
         std::string pattern = ::testing::TempDir() + "mb_ads_XXXXXX";
@@ -38,7 +38,7 @@ protected:
         World::reset();
         Paths::setContent(oldContent);
         fs::remove_all(dir);
-        Recorders::reset();
+        Journal::reset();
     }
     void writeSettings(const std::string& json) { std::ofstream(dir / "settings" / "ads.json") << json; }
     // The log lines written since the test began, without the ones the scene itself wrote.
@@ -64,7 +64,7 @@ TEST_F(AdsTest, RateUsOpensThenLogsAndMoreAppsLogsThenOpens) {
 
     ads->RateUs();
     ads->MoreApps();
-    EXPECT_EQ(Recorders::urlsOpened(), (std::vector<std::string>{"https://morphbot.example/rate", "https://morphbot.example/games"}));
+    EXPECT_EQ(Journal::urlsOpened(), (std::vector<std::string>{"https://morphbot.example/rate", "https://morphbot.example/games"}));
     EXPECT_EQ(lines(), (std::vector<std::string>{"Application.OpenURL https://morphbot.example/rate", "RateUs", "MoreApps",
                                                  "Application.OpenURL https://morphbot.example/games"}));
 }
@@ -90,7 +90,7 @@ TEST_F(AdsTest, AFailureIsLoggedAndGoesNoFurther) {
         ASSERT_EQ(lines().size(), 1u) << c.expected;
         EXPECT_NE(lines()[0].find(c.expected), std::string::npos) << lines()[0];
     }
-    EXPECT_TRUE(Recorders::urlsOpened().empty());
+    EXPECT_TRUE(Journal::urlsOpened().empty());
 }
 
 TEST_F(AdsTest, ShippedSettingsHoldOpenableLinks) {

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/app/application.h"
-#include "platform/console/recorders.h"
+#include "platform/core/application.h"
+#include "platform/core/journal.h"
 #include "platform/core/log.h"
 
 namespace mb {
@@ -24,12 +24,12 @@ protected:
     void SetUp() override {
         Log::setEcho(false);
         Log::clearRecorded();
-        Recorders::reset();
+        Journal::reset();
         Application::setHeadless(true);
     }
     void TearDown() override {
         Application::setHeadless(true);
-        Recorders::reset();
+        Journal::reset();
     }
 };
 
@@ -37,7 +37,7 @@ TEST_F(LinksTest, HttpAndHttpsLinksOpen) {
     for (std::string url : {"https://morphbot.example/rate", "http://store.morphbot.example/store/apps/details?id=com.morphbot.game",
                             "HTTPS://MORPHBOT.EXAMPLE/"}) {
         EXPECT_TRUE(Links::open(url)) << url;
-        EXPECT_EQ(Recorders::urlsOpened().back(), url);
+        EXPECT_EQ(Journal::urlsOpened().back(), url);
         EXPECT_EQ(Log::recorded().back(), "Application.OpenURL " + url);
     }
 }
@@ -67,7 +67,7 @@ TEST_F(LinksTest, EverythingElseIsRefusedWithALogLine) {
         EXPECT_EQ(line.rfind("Links: refused to open \"", 0), 0u) << line;
         EXPECT_EQ(line.find('\n'), std::string::npos) << "one line even for " << url;
     }
-    EXPECT_TRUE(Recorders::urlsOpened().empty());
+    EXPECT_TRUE(Journal::urlsOpened().empty());
 }
 
 // On the desktop the link reaches the opener as one argument, untouched by any shell.

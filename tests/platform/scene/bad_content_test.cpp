@@ -11,8 +11,8 @@
 
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
+#include "platform/geometry/mesh_data.h"
 #include "platform/reflect/asset.h"
-#include "platform/render/mesh.h"
 #include "platform/scene/json_reader.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/scene_manager.h"

@@ -104,7 +104,7 @@ TEST_P(ButtonPress, ClicksOnlyWhenActiveEnabledAndInteractable) {
     EXPECT_EQ(button->press(), c.pressed);
     EXPECT_EQ(counter->clicks, c.pressed ? 1 : 0);
     EXPECT_EQ(listened, c.pressed ? 1 : 0);
-    EXPECT_TRUE(Recorders::soundsStarted().empty());  // a press plays nothing by itself
+    EXPECT_TRUE(Journal::soundsStarted().empty());  // a press plays nothing by itself
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, ButtonPress,

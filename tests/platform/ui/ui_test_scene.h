@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/console/recorders.h"
+#include "platform/core/journal.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/time/clock.h"
@@ -22,7 +22,7 @@ protected:
         World::reset();
         Log::setEcho(false);
         Log::clearRecorded();
-        Recorders::reset();
+        Journal::reset();
         PointerInput::reset();
         canvasObject = World::create("Canvas");
         canvas = canvasObject->addComponent<Canvas>();

@@ -1,6 +1,6 @@
 #pragma once
 // What the game knows of the program around it: the platform it believes it runs on, quitting,
-// and whether the window has the focus.
+// and whether it runs headless.
 #include <string>
 
 namespace mb {

@@ -1,12 +1,12 @@
 #pragma once
-// What the game asked of the world outside it, kept for the console's checks: sounds started,
-// links opened, analytics events sent. The services that do these things report here; the
-// console reads and clears the lists (`expect sound`, `expect url`, `expect event`, ...).
+// The journal of what the game asked of the world outside it: sounds started, links opened,
+// analytics events sent. The services that do these things write it; the console reads and
+// clears it for its checks (`expect sound`, `expect url`, `expect event`, ...).
 //
-//   audio:     Recorders::soundStarted(clip->name());     on every play and play-once
-//   links:     Recorders::urlOpened(url);                  whenever the game asks to open a link
-//   analytics: if (auto& why = Recorders::analyticsFailure(); !why.empty()) { fail the send with `why` }
-//              else { send; Recorders::eventSent(name); }  only sends that succeeded are recorded
+//   audio:     Journal::soundStarted(clip->name());   on every play and play-once
+//   links:     Journal::urlOpened(url);                whenever the game asks to open a link
+//   analytics: if (auto& why = Journal::analyticsFailure(); !why.empty()) { fail the send with `why` }
+//              else { send; Journal::eventSent(name); }  only sends that succeeded are written
 //
 // Quit requests are counted by Application itself (Application::quitRequests()), and log lines
 // by Log::recorded().
@@ -15,7 +15,7 @@
 
 namespace mb {
 
-struct Recorders {
+struct Journal {
     // --- sounds: the name of each clip started, in order ---
     static void soundStarted(const std::string& clip) { sounds_.push_back(clip); }
     static const std::vector<std::string>& soundsStarted() { return sounds_; }
