@@ -13,16 +13,16 @@
 #include <type_traits>
 
 #include "platform/app/crash_report.h"
-#include "platform/app/engine.h"
 #include "platform/app/window_loop.h"
 #include "platform/audio/mixer.h"
 #include "autoplay/autoplayer.h"
 #include "platform/autoplay/play_session.h"
+#include "platform/base/log.h"
 #include "platform/console/script_runner.h"
 #include "platform/core/application.h"
-#include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
+#include "platform/engine/engine.h"
 #include "platform/reflect/type.h"
 #include "platform/render/window.h"
 #include "platform/scene/scene_manager.h"

@@ -21,9 +21,9 @@
 #include "gameplay/global_scripts.h"
 #include "gameplay/weapon_controller.h"
 #include "gameplay/zeb888_robo_transform_controler.h"
-#include "platform/app/engine.h"
-#include "platform/console/recorders.h"
-#include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/core/event_journal.h"
+#include "platform/base/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
 #include "platform/kits/weapon_launcher.h"
@@ -87,9 +87,9 @@ void keepAlive(bool enemiesToo) {
 // Shots fired this frame by the robot and by the enemies (their guns' sound).
 int shotsHeard() {
     int n = 0;
-    for (const std::string& clip : Recorders::soundsStarted()) n += clip == "gun_shot";
+    for (const std::string& clip : EventJournal::soundsStarted()) n += clip == "gun_shot";
     // The recorder serves the console's checks; emptied here, it never grows.
-    Recorders::clearSounds();
+    EventJournal::clearSounds();
     return n;
 }
 

@@ -9,11 +9,11 @@
 
 #include <unistd.h>
 
-#include "platform/app/engine.h"
+#include "platform/base/log.h"
 #include "platform/console/script_runner.h"
+#include "platform/core/class_builder.h"
 #include "platform/core/component.h"
-#include "platform/core/log.h"
-#include "platform/reflect/class_builder.h"
+#include "platform/engine/engine.h"
 
 namespace {
 

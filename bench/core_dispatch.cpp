@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
+#include "platform/core/class_builder.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/world.h"
-#include "platform/reflect/class_builder.h"
 #include "platform/time/clock.h"
 
 namespace mb {
@@ -52,17 +53,17 @@ double best(F&& run) {
 
 template <class T>
 std::vector<Component*> populate() {
-    World::reset();
+    Lifecycle::reset();
     std::vector<Component*> list;
     list.reserve(kComponents);
     for (int i = 0; i < kComponents; ++i) list.push_back(World::create("o")->addComponent<T>());
-    World::runFrame(1.0 / 60);  // starts
+    Lifecycle::runFrame(1.0 / 60);  // starts
     return list;
 }
 
 double engineFrames() {
     auto t0 = Clock::now();
-    for (int f = 0; f < kFrames; ++f) World::runFrame(1.0 / 60);
+    for (int f = 0; f < kFrames; ++f) Lifecycle::runFrame(1.0 / 60);
     return nsPerComponent(Clock::now() - t0);
 }
 
@@ -93,6 +94,6 @@ int main() {
     std::printf("100000 components, update moving its object (position.z += deltaTime)\n");
     std::printf("  engine dispatch              %6.2f ns per component per frame (target at most 13): %s\n", moving,
                 moving <= 13 ? "met" : "MISSED");
-    World::reset();
+    Lifecycle::reset();
     return 0;
 }

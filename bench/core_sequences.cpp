@@ -7,12 +7,13 @@
 #include <random>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
+#include "platform/core/class_builder.h"
+#include "platform/core/delayed_calls.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/world.h"
-#include "platform/reflect/class_builder.h"
 #include "platform/time/clock.h"
-#include "platform/time/delayed_calls.h"
-#include "platform/time/sequence.h"
+#include "platform/time/sequences.h"
 
 namespace mb {
 namespace {
@@ -41,12 +42,12 @@ struct Figures {
 
 // Owners: one component per item, or every item on one component.
 std::vector<BenchWaiter*> owners(int n, bool spread) {
-    World::reset();
+    Lifecycle::reset();
     std::vector<BenchWaiter*> list;
     int count = spread ? n : 1;
     list.reserve(size_t(count));
     for (int i = 0; i < count; ++i) list.push_back(World::create("o")->addComponent<BenchWaiter>());
-    World::runFrame(kFrame);
+    Lifecycle::runFrame(kFrame);
     return list;
 }
 
@@ -55,12 +56,12 @@ double drain(const std::function<size_t()>& pending) {
     int frames = 0;
     auto t0 = Clock::now();
     while (pending() > 0) {
-        World::runFrame(kFrame);
+        Lifecycle::runFrame(kFrame);
         ++frames;
     }
     double busy = seconds(Clock::now() - t0);
     auto t1 = Clock::now();
-    for (int i = 0; i < frames; ++i) World::runFrame(kFrame);
+    for (int i = 0; i < frames; ++i) Lifecycle::runFrame(kFrame);
     return busy - seconds(Clock::now() - t1);
 }
 
@@ -138,6 +139,6 @@ int main() {
     report("timed sequences", &sequences, false);
     report("delayed calls", &delayedCalls, true);
     report("delayed calls", &delayedCalls, false);
-    World::reset();
+    Lifecycle::reset();
     return 0;
 }

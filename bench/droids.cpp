@@ -19,7 +19,7 @@
 #include "combat/droids/ai.h"
 #include "combat/droids/droid_health.h"
 #include "combat/droids/health.h"
-#include "platform/app/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
 #include "platform/input/keys.h"

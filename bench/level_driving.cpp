@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "gameplay/global_scripts.h"
-#include "platform/app/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
 #include "platform/kits/drive_controller.h"

@@ -21,7 +21,7 @@
 
 #include "gameplay/global_scripts.h"
 #include "gameplay/startmission.h"
-#include "platform/app/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_manager.h"

@@ -16,7 +16,7 @@
 
 #include <GLES3/gl3.h>
 
-#include "platform/app/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/app/window_loop.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"

@@ -9,11 +9,12 @@
 #include <numeric>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "bench/physics_city_mesh.h"
+#include "platform/base/log.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_body.h"
-#include "bench/physics_city_mesh.h"
 
 using namespace mb;
 
@@ -30,7 +31,7 @@ Figures measure(int frames) {
     std::vector<double> t;
     for (int i = 0; i < frames; ++i) {
         double a = cpuMs();
-        World::runFrame(0.02);
+        Lifecycle::runFrame(0.02);
         t.push_back(cpuMs() - a);
     }
     std::vector<double> sorted = t;
@@ -85,7 +86,7 @@ int main() {
         return n;
     };
     while (asleep() < 1000 && settled < 5000) {
-        World::runFrame(0.02);
+        Lifecycle::runFrame(0.02);
         ++settled;
     }
     std::printf("asleep: %d of 1000 bodies after %d steps (%.0f s)\n", asleep(), settled, settled * 0.02);
@@ -99,11 +100,11 @@ int main() {
             GameObject* o = bodies[k]->gameObject();
             o->setPosition(o->position() + Vec3{0, 0.001f, 0});
         }
-        World::runFrame(0.02);
+        Lifecycle::runFrame(0.02);
     }
     std::printf("%-32s mean %.3f ms per step\n", "100 objects moved by code:", (cpuMs() - m0) / 100);
     std::printf("target: under 2 ms per step on one core -> moving %s, asleep %s\n",
                 landing.median < 2 ? "met" : "NOT met", still.median < 2 ? "met" : "NOT met");
-    World::reset();
+    Lifecycle::reset();
     return 0;
 }

@@ -21,11 +21,11 @@
 
 #include <GLES3/gl3.h>
 
-#include "platform/app/engine.h"
+#include "bench/process_clock.h"
 #include "platform/app/window_loop.h"
 #include "platform/core/paths.h"
+#include "platform/engine/engine.h"
 #include "platform/reflect/type.h"
-#include "bench/process_clock.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/scene/scene_manager.h"

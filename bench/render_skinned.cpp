@@ -18,7 +18,7 @@
 #include <GLES3/gl3.h>
 
 #include "platform/anim/animator.h"
-#include "platform/app/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/app/window_loop.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"

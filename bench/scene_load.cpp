@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
+#include "platform/core/class_builder.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
-#include "platform/reflect/class_builder.h"
 #include "platform/scene/scene_file.h"
-#include "platform/scene/scene_manager.h"
+#include "platform/scene/scene_loader.h"
 
 namespace mb {
 namespace {
@@ -86,7 +87,7 @@ int main() {
     std::ofstream(dir / "scenes" / "Big.json") << text;
     Paths::setContent(dir);
     std::string error;
-    if (!Scenes::readBuildList(error)) {
+    if (!SceneLoader::readBuildList(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
@@ -101,7 +102,7 @@ int main() {
         }
         files.push_back(ms(Clock::now() - t0));
 
-        Scenes::unload();
+        SceneLoader::unload();
         auto t1 = Clock::now();
         if (!Scenes::load("Big")) return 1;
         loads.push_back(ms(Clock::now() - t1));
@@ -109,8 +110,8 @@ int main() {
     int64_t objects = World::objectCount();
     auto* any = World::findByPath("group7/item3")->getComponent<BenchPiece>();
     bool wired = any && any->started && any->target.get() == World::findByPath("group7/item4");
-    Scenes::unload();
-    World::reset();
+    SceneLoader::unload();
+    Lifecycle::reset();
     fs::remove_all(dir);
 
     std::sort(files.begin(), files.end());

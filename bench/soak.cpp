@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/console/injection.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
 #include "platform/kits/joystick.h"

@@ -12,6 +12,7 @@
 //     Ref<T>               a handle that compares equal to none once its target is destroyed
 //     MB_CLASS(T, Base)    first line of a component class body
 //     MB_REGISTER(T)       the one block beside a class naming its fields and operations
+//     MB_NAMED_ENUM(E, ...) an enum that scene files and the console write by name
 //   the scene's objects
 //     World                findWithTag, findAllWithTag, find (by name), findByPath,
 //                          findObjectOfType<T>, instantiate (template copies), destroy
@@ -45,10 +46,11 @@
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip.h"
+#include "platform/base/log.h"
 #include "platform/core/application.h"
+#include "platform/core/class_builder.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
-#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/fx/lifetime.h"
 #include "platform/fx/light.h"
@@ -77,7 +79,6 @@
 #include "platform/physics/joint.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_body.h"
-#include "platform/reflect/class_builder.h"
 #include "platform/reflect/named_enum.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/settings_store.h"

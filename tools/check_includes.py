@@ -7,6 +7,10 @@
   platform/game.h alone: any other platform/ header included there is an error.
 - The engine never includes game code, and neither does the bot (autoplay/), which plays
   through the player's inputs alone.
+- The engine stands on three floors, and includes only point down or along a floor:
+  a folder of platform/ never includes a folder of a higher floor, and no folders include
+  each other in a circle, on one floor or across them. Every folder of platform/ has its
+  floor in FLOORS below; the door, platform/game.h, stands above them all.
 
 Prints one line per fault (file:line: what is wrong) and exits 1 when there is any.
 """
@@ -19,13 +23,27 @@ DOOR = "platform/game.h"
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCE = (".h", ".hpp", ".cpp", ".cc", ".inl")
 
+# The floors of platform/, lowest first, and the folders on each.
+FLOORS = (
+    # objects, components, reflection, time and sequences, math
+    ("core", ("base", "math", "reflect", "time", "core")),
+    # scene files, store, input, geometry, drawing, sound, animation, UI, physics, navigation,
+    # effects, kits, and the view that turns a scene into draw calls
+    ("services", ("store", "scene", "input", "geometry", "render", "audio", "anim", "ui", "physics", "nav",
+                  "fx", "kits", "view")),
+    # starting and running the engine, recorded play, the console and scripts, the window loop
+    ("harness", ("engine", "autoplay", "console", "app")),
+)
+FLOOR_OF = {folder: level for level, (_, folders) in enumerate(FLOORS) for folder in folders}
+
 
 def sources(root, folder):
     base = os.path.join(root, folder)
-    for top, _dirs, files in os.walk(base):
+    for top, dirs, files in os.walk(base):
+        dirs.sort()
         for name in sorted(files):
             if name.endswith(SOURCE):
-                yield os.path.relpath(os.path.join(top, name), root)
+                yield os.path.relpath(os.path.join(top, name), root).replace(os.sep, "/")
 
 
 def includes(root, rel):
@@ -36,17 +54,83 @@ def includes(root, rel):
                 yield number, m.group(1)
 
 
+def folder_of(path):
+    """The platform/ folder a path lies in ("core" for platform/core/world.h), None for the door."""
+    parts = path.split("/")
+    return parts[1] if len(parts) > 2 and parts[0] == "platform" else None
+
+
+def cycles(edges):
+    """The folders that include each other in a circle: strongly connected components of two or
+    more, each as a sorted list (Tarjan's algorithm)."""
+    index, low, stack, on_stack, found = {}, {}, [], set(), []
+
+    def visit(v):
+        index[v] = low[v] = len(index)
+        stack.append(v)
+        on_stack.add(v)
+        for w in sorted(edges.get(v, ())):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on_stack:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            component = []
+            while True:
+                w = stack.pop()
+                on_stack.discard(w)
+                component.append(w)
+                if w == v:
+                    break
+            if len(component) > 1:
+                found.append(sorted(component))
+
+    for v in sorted(edges):
+        if v not in index:
+            visit(v)
+    return found
+
+
 def faults(root):
     for folder in GAME_DIRS:
         for rel in sources(root, folder):
             for number, target in includes(root, rel):
                 if target.startswith("platform/") and target != DOOR:
                     yield "%s:%d: game code includes %s; include %s instead" % (rel, number, target, DOOR)
-    for folder, who in (("platform", "the engine"), ("autoplay", "the bot")):
-        for rel in sources(root, folder):
-            for number, target in includes(root, rel):
-                if target.split("/")[0] in GAME_DIRS:
-                    yield "%s:%d: %s includes game code (%s)" % (rel, number, who, target)
+
+    edges = {}  # folder -> folder -> the first include that makes the arrow
+    unplaced = set()
+    for rel in sources(root, "platform"):
+        source = folder_of(rel)
+        if source is not None and source not in FLOOR_OF and source not in unplaced:
+            unplaced.add(source)
+            yield "platform/%s/: a folder with no floor; give it one in FLOORS of tools/check_includes.py" % source
+        for number, target in includes(root, rel):
+            if target.split("/")[0] in GAME_DIRS:
+                yield "%s:%d: the engine includes game code (%s)" % (rel, number, target)
+                continue
+            if not target.startswith("platform/"):
+                continue
+            if target == DOOR:
+                if rel != DOOR:
+                    yield "%s:%d: the engine includes the game's door %s" % (rel, number, DOOR)
+                continue
+            dest = folder_of(target)
+            if source is None or dest is None or source == dest:
+                continue
+            if source in FLOOR_OF and dest in FLOOR_OF and FLOOR_OF[dest] > FLOOR_OF[source]:
+                yield "%s:%d: %s (the %s floor) includes %s of the %s floor above it" % (
+                    rel, number, source, FLOORS[FLOOR_OF[source]][0], target, FLOORS[FLOOR_OF[dest]][0])
+            edges.setdefault(source, {}).setdefault(dest, "%s:%d" % (rel, number))
+
+    for circle in cycles(edges):
+        arrows = ["%s -> %s (%s)" % (a, b, edges[a][b]) for a in circle for b in sorted(edges[a]) if b in circle]
+        yield "platform/: the folders %s include each other in a circle: %s" % (", ".join(circle), "; ".join(arrows))
+    for rel in sources(root, "autoplay"):
+        for number, target in includes(root, rel):
+            if target.split("/")[0] in GAME_DIRS:
+                yield "%s:%d: the bot includes game code (%s)" % (rel, number, target)
 
 
 def main():

@@ -16,10 +16,7 @@ SmallObjectPool::SmallObjectPool(const GameObject* original, int poolSize) {
     name_ = original->name;
     GameObject* holder = container();
     for (int i = 0; i < poolSize; ++i) {
-        std::unique_ptr<GameObject> copy = World::copyTree(original);
-        copy->setActive(false);
-        copy->name = name_ + std::to_string(i);
-        cache_.emplace_back(World::adopt(std::move(copy), holder));
+        cache_.emplace_back(World::instantiateInactive(original, name_ + std::to_string(i), holder));
     }
 }
 

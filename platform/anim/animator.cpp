@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/core/log.h"
-#include "platform/reflect/class_builder.h"
+#include "platform/base/log.h"
+#include "platform/core/class_builder.h"
 #include "platform/time/clock.h"
 
 namespace mb {

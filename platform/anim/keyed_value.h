@@ -9,7 +9,7 @@
 // colour property as a colour), or none when there is no entry of that name.
 #include <string>
 
-#include "platform/reflect/class_builder.h"
+#include "platform/core/class_builder.h"
 
 namespace mb {
 

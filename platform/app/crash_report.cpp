@@ -16,7 +16,7 @@
 #include <system_error>
 #include <typeinfo>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define MB_SANITIZED 1

@@ -1,6 +1,6 @@
 #include "platform/app/screen.h"
 
-#include "platform/reflect/class_builder.h"
+#include "platform/core/class_builder.h"
 #include "platform/render/window.h"
 
 namespace mb {

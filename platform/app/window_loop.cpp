@@ -8,15 +8,15 @@
 #include <deque>
 #include <thread>
 
-#include "platform/app/engine.h"
 #include "platform/app/screen.h"
 #include "platform/audio/mixer.h"
+#include "platform/base/log.h"
 #include "platform/console/in_game_console.h"
 #include "platform/console/script_runner.h"
 #include "platform/core/application.h"
-#include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input_state.h"
 #include "platform/render/bitmap.h"
 #include "platform/render/renderer.h"

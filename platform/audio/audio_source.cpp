@@ -1,7 +1,7 @@
 #include "platform/audio/audio_source.h"
 
-#include "platform/core/journal.h"
-#include "platform/reflect/class_builder.h"
+#include "platform/core/class_builder.h"
+#include "platform/core/event_journal.h"
 
 namespace mb {
 
@@ -32,7 +32,7 @@ void AudioSource::play() {
     ensureVoice();
     push();
     Mixer::main().play(voice_);
-    Journal::soundStarted(clip->name());
+    EventJournal::soundStarted(clip->name());
 }
 
 void AudioSource::stop() {
@@ -46,7 +46,7 @@ void AudioSource::playOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
     ensureVoice();
     push();
     Mixer::main().playOneShot(voice_, oneShot, volumeScale);
-    Journal::soundStarted(oneShot->name());
+    EventJournal::soundStarted(oneShot->name());
 }
 
 bool AudioSource::isPlaying() const {
@@ -60,7 +60,7 @@ float AudioSource::time() const { return voice_ == kNoVoice ? 0.0f : float(Mixer
 void AudioSource::playClipAtPoint(std::shared_ptr<AudioClip> clip, Vec3 position, float volume) {
     if (!clip) return;
     Mixer::main().playAt(clip, position, clamp01(volume));
-    Journal::soundStarted(clip->name());
+    EventJournal::soundStarted(clip->name());
 }
 
 void AudioSource::onEnable() {

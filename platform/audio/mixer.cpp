@@ -14,7 +14,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace mb {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/app/application.h"
-#include "platform/app/engine.h"
+#include "platform/core/application.h"
+#include "platform/engine/engine.h"
 #include "platform/autoplay/state_checksum.h"
 #include "platform/input/input_state.h"
 #include "platform/scene/scene_manager.h"

@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <exception>
 
-#include "platform/app/engine.h"
+#include "platform/base/log.h"
 #include "platform/console/injection.h"
 #include "platform/console/tokens.h"
 #include "platform/core/application.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
-#include "platform/core/journal.h"
-#include "platform/core/log.h"
+#include "platform/core/event_journal.h"
+#include "platform/engine/engine.h"
 #include "platform/reflect/type.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/settings_store.h"
@@ -440,16 +440,16 @@ bool Console::expectRecorded(Line& l) {
         return pass(n > 0, "0" + closest(text, Log::recorded()));
     }
     if (what == "event" || what == "noevent") {
-        int64_t n = countOf(Journal::eventsSent(), text);
+        int64_t n = countOf(EventJournal::eventsSent(), text);
         if (what == "noevent") return pass(n == 0, std::to_string(n));
-        return pass(count < 0 ? n > 0 : n == count, std::to_string(n) + (n == 0 ? closest(text, Journal::eventsSent()) : ""));
+        return pass(count < 0 ? n > 0 : n == count, std::to_string(n) + (n == 0 ? closest(text, EventJournal::eventsSent()) : ""));
     }
     if (what == "sound") {
-        int64_t n = countOf(Journal::soundsStarted(), text);
-        return pass(count < 0 ? n > 0 : n == count, std::to_string(n) + (n == 0 ? closest(text, Journal::soundsStarted()) : ""));
+        int64_t n = countOf(EventJournal::soundsStarted(), text);
+        return pass(count < 0 ? n > 0 : n == count, std::to_string(n) + (n == 0 ? closest(text, EventJournal::soundsStarted()) : ""));
     }
     // url
-    auto& urls = Journal::urlsOpened();
+    auto& urls = EventJournal::urlsOpened();
     int64_t n = hasContains ? int64_t(std::count_if(urls.begin(), urls.end(),
                                                     [&](const std::string& u) { return u.find(text) != std::string::npos; }))
                             : countOf(urls, text);
@@ -637,11 +637,11 @@ bool Console::clear(Line& l) {
     if (what == "log")
         Log::clearRecorded();
     else if (what == "events")
-        Journal::clearEvents();
+        EventJournal::clearEvents();
     else if (what == "sounds")
-        Journal::clearSounds();
+        EventJournal::clearSounds();
     else if (what == "urls")
-        Journal::clearUrls();
+        EventJournal::clearUrls();
     else
         Application::clearQuitRequests();
     return true;
@@ -649,12 +649,12 @@ bool Console::clear(Line& l) {
 
 bool Console::analytics(Line& l) {
     if (l.size() == 2 && l.word(1) == "ok") {
-        Journal::setAnalyticsFailure({});
+        EventJournal::setAnalyticsFailure({});
         return true;
     }
     if (l.size() == 3 && l.word(1) == "fail") {
         if (l.word(2).empty()) return l.error("analytics fail needs the message the sends fail with");
-        Journal::setAnalyticsFailure(l.word(2));
+        EventJournal::setAnalyticsFailure(l.word(2));
         return true;
     }
     if (l.size() > 1 && l.word(1) == "fail") return l.error("analytics fail takes one message; put it in double quotes");

@@ -7,7 +7,7 @@
 
 #include "platform/console/console.h"
 #include "platform/core/application.h"
-#include "platform/core/journal.h"
+#include "platform/core/event_journal.h"
 
 namespace mb {
 
@@ -30,7 +30,7 @@ int runScript(const ScriptRun& run) {
     }
 
     // A run starts with nothing recorded; quits are only recorded.
-    Journal::reset();
+    EventJournal::reset();
     Application::clearQuitRequests();
     Application::setQuitEndsProgram(false);
 

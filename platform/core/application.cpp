@@ -1,6 +1,6 @@
 #include "platform/core/application.h"
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace mb {
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/core/log.h"
-#include "platform/core/slab_pool.h"
+#include "platform/base/log.h"
+#include "platform/base/slab_pool.h"
+#include "platform/core/delayed_calls.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/world.h"
-#include "platform/time/delayed_calls.h"
+#include "platform/time/sequences.h"
 
 namespace mb {
 
@@ -15,13 +17,16 @@ void Component::operator delete(void* component, std::size_t size, std::align_va
 }
 
 Component::~Component() {
-    if (live_) World::componentLeftLive(*this);
-    if (!sequences_.empty()) Sequences::stopAll(*this);
+    if (live_) Lifecycle::componentLeftLive(*this);
+    if (!sequences_.empty()) Sequences::stopAll(sequences_);
 }
 
 const std::string& Component::name() const { return gameObject_->name; }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::compareTag(std::string_view t) const { return gameObject_->tag() == t; }
+std::string Component::displayName() const {
+    return (gameObject_ ? gameObject_->name : std::string()) + ":" + classInfo().name;
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -38,12 +43,12 @@ void Component::setLive(bool live) {
     if (live_ == live) return;
     live_ = live;
     if (live) {
-        World::componentBecameLive(*this);
+        Lifecycle::componentBecameLive(*this);
         onEnable();
     } else {
         // A sequence belongs to its component's active life.
         stopAllSequences();
-        World::componentLeftLive(*this);
+        Lifecycle::componentLeftLive(*this);
         onDisable();
     }
 }
@@ -54,7 +59,7 @@ SequenceHandle Component::startSequence(Sequence sequence, std::string name) {
                 "' is inactive!");
         return {};
     }
-    return Sequences::start(*this, std::move(sequence), std::move(name));
+    return Sequences::start(sequences_, std::move(sequence), std::move(name));
 }
 
 SequenceHandle Component::startSequence(const std::string& name, const Value& argument) {
@@ -78,20 +83,26 @@ SequenceHandle Component::startSequence(const std::string& name, const Value& ar
 }
 
 void Component::stopSequence(SequenceHandle handle) { Sequences::stop(handle); }
-void Component::stopSequence(const std::string& name) { Sequences::stopByName(*this, name); }
+void Component::stopSequence(const std::string& name) { Sequences::stopByName(sequences_, name); }
 void Component::stopAllSequences() {
-    if (!sequences_.empty()) Sequences::stopAll(*this);
+    if (!sequences_.empty()) Sequences::stopAll(sequences_);
 }
 
 void Component::invoke(const std::string& op, float delay) { DelayedCalls::schedule(*this, op, delay); }
 
 }  // namespace mb
 
-#include "platform/reflect/class_builder.h"
+#include "platform/core/class_builder.h"
 
 namespace mb {
 
 const ClassInfo& Component::classInfo() const { return classInfoOf<Component>(); }
+
+Value defaultOf(const ClassInfo& cls, const FieldInfo& f) {
+    if (f.isStatic || !cls.create) return {};
+    std::unique_ptr<Component> fresh(cls.create());
+    return f.get(fresh.get());
+}
 
 namespace detail {
 SequenceHandle startNamedSequence(Component& owner, Sequence s, const std::string& name) {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/object.h"
+#include "platform/base/object.h"
 #include "platform/reflect/type.h"
 #include "platform/reflect/value.h"
 #include "platform/time/sequence.h"
@@ -40,6 +40,9 @@ public:
     const std::string& name() const;
     const std::string& tag() const;
     bool compareTag(std::string_view tag) const;
+    // "object:Class"
+    std::string displayName() const override;
+    const char* kindName() const override { return "component"; }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
@@ -81,8 +84,7 @@ public:
 
 private:
     friend class GameObject;
-    friend class World;
-    friend struct Sequences;
+    friend struct Lifecycle;
     friend struct SceneBuilder;
     void setLive(bool live);
 

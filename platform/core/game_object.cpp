@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/base/log.h"
+#include "platform/base/slab_pool.h"
 #include "platform/core/component.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
+#include "platform/base/slab_pool.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/lookup_index.h"
-#include "platform/core/slab_pool.h"
 #include "platform/core/world.h"
 #include "platform/reflect/type.h"
 
@@ -228,7 +231,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     if (parent_)
         take(parent_->children_);
     else
-        self = World::detachRoot(this);
+        self = Lifecycle::detachRoot(this);
     if (!self) return;  // not owned by anything we know (should not happen)
 
     parent_ = newParent;
@@ -236,7 +239,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     if (newParent) {
         newParent->children_.push_back(std::move(self));
     } else {
-        World::attachRoot(std::move(self));
+        Lifecycle::attachRoot(std::move(self));
     }
     // Under another parent the world pose is another, and a follower looks at the new parent.
     if (!worldStale_)

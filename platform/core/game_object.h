@@ -15,7 +15,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/core/object.h"
+#include "platform/base/object.h"
 #include "platform/math/vec.h"
 #include "platform/reflect/value.h"
 
@@ -57,6 +57,8 @@ public:
     void setLayer(int layer);
 
     bool compareTag(std::string_view t) const { return tag_ == t; }
+    std::string displayName() const override { return name; }
+    const char* kindName() const override { return "object"; }
 
     // --- activation ---
     bool activeSelf() const { return activeSelf_; }
@@ -194,6 +196,7 @@ private:
     void markStale();
 
     friend class World;
+    friend struct Lifecycle;
     friend struct SceneBuilder;
     friend class detail::LookupIndex;
     void attachComponent(Component* c);

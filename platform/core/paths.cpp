@@ -7,7 +7,7 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace mb {
 

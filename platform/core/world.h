@@ -1,15 +1,12 @@
 #pragma once
-// The loaded scene's objects and the engine's frame: lookups, creation, copies of templates,
-// destruction, and the order in which components are called.
-//
-// One frame: pending starts; physics steps (fixedUpdate, then the physics world) as the
-// accumulator allows; update; delayed calls; sequences; lateUpdate; end-of-frame hooks;
-// destruction of what was destroyed during the frame.
+// The loaded scene's objects as the game sees them: lookups, creation, copies of templates and
+// destruction. The frame and the lifecycle that call the components are the engine's side
+// (core/lifecycle.h).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -23,20 +20,17 @@ public:
     static const std::vector<std::unique_ptr<GameObject>>& roots();
     // A new, active root object of the loaded scene.
     static GameObject* create(std::string name = "GameObject");
-    // Puts a built tree (inactive, outside any scene) into the scene and starts its lifecycle.
-    static GameObject* adopt(std::unique_ptr<GameObject> root, GameObject* parent = nullptr);
     // A copy of `original` (a template or a scene object) with every reference inside the copy
     // pointing into the copy. Placed under `parent` (or at the top), at the given world pose.
     static GameObject* instantiate(const GameObject* original, GameObject* parent = nullptr);
     static GameObject* instantiate(const GameObject* original, Vec3 position, Quat rotation,
                                    GameObject* parent = nullptr);
-    // A copy of a tree without placing it anywhere (inactive, outside the scene).
-    static std::unique_ptr<GameObject> copyTree(const GameObject* original);
+    // A copy named `name` at `original`'s local pose under `parent`, made inactive before it
+    // joins the scene: nothing of it wakes until it is first activated (pools fill this way).
+    static GameObject* instantiateInactive(const GameObject* original, std::string name, GameObject* parent);
 
     // Takes effect at the end of the frame (or after `delay` scaled seconds).
     static void destroy(Object* target, float delay = 0);
-    // Tears every object of the scene down now (scene change).
-    static void destroyAll();
 
     // --- lookups (over the loaded scene; templates are never found) ---
     static GameObject* findWithTag(std::string_view tag);  // first active
@@ -50,37 +44,7 @@ public:
     template <class T> static std::vector<T*> findObjectsOfType(bool includeInactive = false);
     // Every object of the scene, depth first.
     static void forEachObject(const std::function<void(GameObject&)>& visit);
-
-    // --- the frame ---
-    static void runFrame(double unscaledDt);
-    // Called once per physics step after every fixedUpdate (the physics world steps here).
-    static void addPhysicsStep(std::function<void(float dt)> step);
-    // Called at the end of every frame, after lateUpdate and before destruction.
-    static void addEndOfFrame(std::function<void()> hook);
-    // Called before the scene's objects are torn down on a scene change.
-    static void addSceneTeardown(std::function<void()> hook);
     static int64_t objectCount();
-
-    // Resets the engine to no scene (tests).
-    static void reset();
-
-    // --- the lifecycle, as GameObject and Component drive it ---
-    static void componentBecameLive(Component& c);
-    static void componentLeftLive(Component& c);
-    static void runStarts();
-    static std::unique_ptr<GameObject> detachRoot(GameObject* root);
-    static void attachRoot(std::unique_ptr<GameObject> root);
-
-private:
-    static void listForCalls(Component& c);
-    static void markInScene(GameObject& o, bool inScene);
-    static void destroyObjectNow(GameObject& o);
-    static void destroyComponentNow(Component& c);
-    static void tearDown(GameObject& o);
-    static void processDestroys();
-    static void compactLists();
-    struct CloneMap;
-    static std::unique_ptr<GameObject> cloneTree(const GameObject& o, CloneMap& map);
 };
 
 void destroy(Object* target, float delay = 0);

@@ -1,7 +1,7 @@
 #include "platform/fx/lifetime.h"
 
 #include "platform/core/world.h"
-#include "platform/reflect/class_builder.h"
+#include "platform/core/class_builder.h"
 #include "platform/time/clock.h"
 
 namespace mb {

@@ -1,6 +1,6 @@
 #include "platform/fx/light.h"
 
-#include "platform/reflect/class_builder.h"
+#include "platform/core/class_builder.h"
 #include "platform/reflect/named_enum.h"
 
 MB_NAMED_ENUM(mb::Light::Type, "directional", "point", "spot")

@@ -1,8 +1,8 @@
 #include "platform/fx/material.h"
 
 #include "platform/anim/data_file.h"
-#include "platform/core/log.h"
-#include "platform/reflect/class_builder.h"
+#include "platform/base/log.h"
+#include "platform/core/class_builder.h"
 #include "platform/scene/scene_manager.h"
 
 namespace mb {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/class_builder.h"
 #include "platform/math/random.h"
-#include "platform/reflect/class_builder.h"
 #include "platform/reflect/named_enum.h"
 #include "platform/time/clock.h"
 

@@ -25,8 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/math/matrix.h"
 #include "platform/math/vec.h"
-#include "platform/render/matrix.h"
 
 namespace mb {
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <unordered_map>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/paths.h"
 
 namespace mb {

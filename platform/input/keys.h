@@ -4,33 +4,23 @@
 // go through the same input, so a press shows as down in one frame and up in a later one.
 //
 // Names: "escape" (the back key), "a".."z", "0".."9", "space", "return", "up", "down", "left",
-// "right", and the others platform/input/input_state.h lists.
+// "right", and the others platform/input/input_state.h lists (the engine's side of input).
 #include <string>
 #include <string_view>
-
-#include "platform/input/input_state.h"
 
 namespace mb {
 
 struct Keys {
-    static void inject(const std::string& name, bool down) { Input::main().setKey(name, down); }
-    static bool held(const std::string& name) { return Input::main().state().key(name); }
-    static bool down(const std::string& name) { return Input::main().state().keyDown(name); }
-    static bool up(const std::string& name) { return Input::main().state().keyUp(name); }
-
-    // The engine's side: called first thing in every frame.
-    static void beginFrame() { Input::main().nextFrame(); }
+    static void inject(const std::string& name, bool down);
+    static bool held(const std::string& name);
+    static bool down(const std::string& name);
+    static bool up(const std::string& name);
 };
 
 // The named input axes, from -1 to 1: "Horizontal" (A/D, Left/Right, the gamepad's left stick
 // x) and "Vertical" (W/S, Up/Down, its y). Any other name reads 0.
 struct Axes {
-    static float get(std::string_view name) {
-        const Vec2 stick = Input::main().state().mainStick();
-        if (name == "Horizontal") return stick.x;
-        if (name == "Vertical") return stick.y;
-        return 0;
-    }
+    static float get(std::string_view name);
 };
 
 }  // namespace mb

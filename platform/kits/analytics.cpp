@@ -5,7 +5,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/journal.h"
+#include "platform/core/event_journal.h"
 #include "platform/core/paths.h"
 
 namespace mb {
@@ -28,7 +28,7 @@ std::string utcNow() {
 std::filesystem::path Analytics::eventLog() { return Paths::data() / "events.jsonl"; }
 
 void Analytics::logEvent(const std::string& name) {
-    if (const std::string& why = Journal::analyticsFailure(); !why.empty()) throw AnalyticsError(why);
+    if (const std::string& why = EventJournal::analyticsFailure(); !why.empty()) throw AnalyticsError(why);
 
     nlohmann::ordered_json line;
     line["time"] = utcNow();
@@ -42,7 +42,7 @@ void Analytics::logEvent(const std::string& name) {
     bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
     written = std::fclose(out) == 0 && written;
     if (!written) throw AnalyticsError("cannot write the event log " + file.string());
-    Journal::eventSent(name);
+    EventJournal::eventSent(name);
 }
 
 }  // namespace mb

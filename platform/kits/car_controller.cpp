@@ -1,7 +1,7 @@
 #include "platform/kits/car_controller.h"
 
+#include "platform/core/class_builder.h"
 #include "platform/physics/physics_body.h"
-#include "platform/reflect/class_builder.h"
 
 namespace mb {
 

@@ -1,7 +1,7 @@
 #include "platform/kits/chase_camera.h"
 
+#include "platform/core/class_builder.h"
 #include "platform/core/game_object.h"
-#include "platform/reflect/class_builder.h"
 #include "platform/time/clock.h"
 
 namespace mb {

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "platform/audio/audio_source.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
+#include "platform/core/class_builder.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_body.h"
-#include "platform/reflect/class_builder.h"
 #include "platform/time/clock.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/event_list.h"
 #include "platform/math/vec.h"
-#include "platform/reflect/event_list.h"
 
 namespace mb {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <map>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
+#include "platform/core/class_builder.h"
 #include "platform/core/world.h"
 #include "platform/input/input_state.h"
-#include "platform/reflect/class_builder.h"
 #include "platform/time/clock.h"
 #include "platform/ui/rect_transform.h"
 

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/base/log.h"
 #include "platform/core/application.h"
-#include "platform/core/journal.h"
-#include "platform/core/log.h"
+#include "platform/core/event_journal.h"
 
 namespace mb {
 
@@ -81,7 +81,7 @@ bool Links::open(const std::string& url) {
         return false;
     }
     mb::log("Application.OpenURL " + url);
-    Journal::urlOpened(url);
+    EventJournal::urlOpened(url);
     if (!Application::headless()) launchOpener(url);
     return true;
 }

@@ -7,7 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/fx/mesh_renderer.h"
-#include "platform/reflect/class_builder.h"
+#include "platform/core/class_builder.h"
 
 namespace mb {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "platform/core/class_builder.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_body.h"
-#include "platform/reflect/class_builder.h"
 
 namespace mb {
 

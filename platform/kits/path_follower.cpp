@@ -1,8 +1,8 @@
 #include "platform/kits/path_follower.h"
 
 #include "platform/anim/animator.h"
+#include "platform/core/class_builder.h"
 #include "platform/core/world.h"
-#include "platform/reflect/class_builder.h"
 #include "platform/reflect/named_enum.h"
 #include "platform/time/clock.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/reflect/class_builder.h"
+#include "platform/core/class_builder.h"
 #include "platform/reflect/named_enum.h"
 #include "platform/time/clock.h"
 

@@ -4,11 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
+#include "platform/core/class_builder.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
 #include "platform/kits/links.h"
-#include "platform/reflect/class_builder.h"
 #include "platform/scene/json_reader.h"
 
 namespace mb {

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/base/object.h"
 #include "platform/core/component.h"
-#include "platform/core/object.h"
 
 namespace mb {
 

@@ -1,6 +1,6 @@
 #include "platform/kits/waypoint_path.h"
 
-#include "platform/reflect/class_builder.h"
+#include "platform/core/class_builder.h"
 
 namespace mb {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "platform/audio/audio_source.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/world.h"
 #include "platform/kits/weapon_projectile.h"
 #include "platform/math/random.h"
-#include "platform/reflect/class_builder.h"
+#include "platform/core/class_builder.h"
 #include "platform/time/clock.h"
 
 namespace mb {

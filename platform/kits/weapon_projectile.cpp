@@ -7,7 +7,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_body.h"
-#include "platform/reflect/class_builder.h"
+#include "platform/core/class_builder.h"
 #include "platform/time/clock.h"
 
 namespace mb {

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/core/class_builder.h"
 #include "platform/nav/navigation.h"
-#include "platform/reflect/class_builder.h"
 #include "platform/time/clock.h"
 
 namespace mb {

@@ -5,12 +5,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/physics_scene.h"
-#include "platform/scene/scene_manager.h"
+#include "platform/scene/scene_loader.h"
 
 namespace mb {
 namespace {
@@ -38,8 +39,8 @@ void sceneTornDown() { Navigation::clear(); }
 
 // Both hooks are in place before the first scene loads.
 const bool hooked = [] {
-    Scenes::addLoadedHook(&sceneLoaded);
-    World::addSceneTeardown(&sceneTornDown);
+    SceneLoader::addLoadedHook(&sceneLoaded);
+    Lifecycle::addSceneTeardown(&sceneTornDown);
     return true;
 }();
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/class_builder.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_scene.h"
-#include "platform/reflect/class_builder.h"
 #include "platform/time/clock.h"
 
 namespace mb {

@@ -4,13 +4,13 @@
 #include <map>
 #include <tuple>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
+#include "platform/core/class_builder.h"
 #include "platform/core/paths.h"
 #include "platform/geometry/mesh_data.h"
 #include "platform/physics/physics_body.h"
 #include "platform/physics/physics_scene.h"
 #include "platform/reflect/asset.h"
-#include "platform/reflect/class_builder.h"
 
 namespace mb {
 namespace {

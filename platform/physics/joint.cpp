@@ -1,8 +1,8 @@
 #include "platform/physics/joint.h"
 
+#include "platform/core/class_builder.h"
 #include "platform/physics/physics_body.h"
 #include "platform/physics/physics_scene.h"
-#include "platform/reflect/class_builder.h"
 
 namespace mb {
 

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/core/class_builder.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/world.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/physics_body.h"
 #include "platform/physics/physics_scene.h"
-#include "platform/reflect/class_builder.h"
 #include "platform/time/clock.h"
 
 namespace mb {
@@ -79,8 +80,8 @@ void heard(GameObject& o) {
 
 // In place before the first scene loads; a scene without colliders never makes a world.
 const bool hooked = [] {
-    World::addPhysicsStep(&PhysicsScene::step);
-    World::addSceneTeardown(&PhysicsScene::reset);
+    Lifecycle::addPhysicsStep(&PhysicsScene::step);
+    Lifecycle::addSceneTeardown(&PhysicsScene::reset);
     GameObject::setFollowHook(&heard);
     return true;
 }();

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/object.h"
+#include "platform/base/object.h"
 #include "platform/math/vec.h"
 #include "platform/physics/physics_world.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/class_builder.h"
 #include "platform/physics/physics_scene.h"
-#include "platform/reflect/class_builder.h"
 
 namespace mb {
 

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/physics/character_mover.h"
 
 namespace mb {

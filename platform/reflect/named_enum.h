@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/reflect/class_builder.h"
+#include "platform/reflect/field_traits.h"
 
 namespace mb::detail {
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/core/component.h"
-
 namespace mb {
 
 std::string TypeDesc::describe() const {
@@ -61,12 +59,6 @@ std::vector<const FieldInfo*> ClassInfo::allFields() const {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         for (auto& f : (*it)->fields) out.push_back(&f);
     return out;
-}
-
-Value ClassInfo::defaultOf(const FieldInfo& f) const {
-    if (f.isStatic || !create) return {};
-    std::unique_ptr<Component> fresh(create());
-    return f.get(fresh.get());
 }
 
 namespace {

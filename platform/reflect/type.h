@@ -70,8 +70,6 @@ struct ClassInfo {
     bool isA(const ClassInfo& other) const;
     // Every instance field of this class and its bases, bases first.
     std::vector<const FieldInfo*> allFields() const;
-    // The value each field has in a fresh instance.
-    Value defaultOf(const FieldInfo& field) const;
 };
 
 // The one description of class T; filled by its registration.

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/core/component.h"
-#include "platform/core/game_object.h"
 
 namespace mb {
 
@@ -25,7 +23,7 @@ std::string Value::kindName() const {
         case 4: return "string";
         case 5: return "vector";
         case 6: return "colour";
-        case 7: return dynamic_cast<GameObject*>(asObject()) ? "object" : "component";
+        case 7: return asObject()->kindName();
         case 8: return "asset";
         case 9: return "array";
         case 10: return "record";
@@ -80,13 +78,7 @@ std::string toString(const Value& v) {
         Color c = v.asColor();
         return "(" + number(c.r) + "," + number(c.g) + "," + number(c.b) + "," + number(c.a) + ")";
     }
-    if (v.isObject()) {
-        Object* o = v.asObject();
-        if (auto* go = dynamic_cast<GameObject*>(o)) return go->name;
-        if (auto* c = dynamic_cast<Component*>(o))
-            return (c->gameObject() ? c->gameObject()->name : std::string()) + ":" + c->classInfo().name;
-        return "object";
-    }
+    if (v.isObject()) return v.asObject()->displayName();
     if (v.isAsset()) return v.asAsset()->name();
     if (v.isArray()) {
         std::string s = "[";

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/core/object.h"
+#include "platform/base/object.h"
 #include "platform/math/vec.h"
 #include "platform/reflect/asset.h"
 

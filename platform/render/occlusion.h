@@ -13,8 +13,8 @@
 // clipping opens them), and so is a sphere reaching in front of the near plane.
 #include <vector>
 
+#include "platform/math/matrix.h"
 #include "platform/math/vec.h"
-#include "platform/render/matrix.h"
 #include "platform/render/renderer.h"
 
 namespace mb {

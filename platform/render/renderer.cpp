@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/render/occlusion.h"
 #include "platform/render/shaders.h"
 

@@ -26,11 +26,11 @@
 #include <string_view>
 
 #include "platform/geometry/mesh_data.h"
+#include "platform/math/matrix.h"
 #include "platform/math/vec.h"
 #include "platform/render/bitmap.h"
 #include "platform/render/canvas_fit.h"
 #include "platform/render/font.h"
-#include "platform/render/matrix.h"
 
 namespace mb {
 

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
 #include "platform/reflect/asset.h"
@@ -279,7 +280,7 @@ struct SceneBuilder {
         if (depth + height(*tpl) > kMaxObjectDepth)
             return fail(key(place, "template"), "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
                                                     " with the template's own");
-        auto o = World::copyTree(tpl);
+        auto o = Lifecycle::copyTree(tpl);
         unmarkTemplate(*o);
         if (!applyObjectKeys(j, place, *o)) return false;
         std::string path = parentPath.empty() ? o->name : parentPath + "/" + o->name;

@@ -1,4 +1,4 @@
-#include "platform/scene/scene_manager.h"
+#include "platform/scene/scene_loader.h"
 
 #include <algorithm>
 #include <fstream>
@@ -6,7 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
 #include "platform/reflect/asset.h"
@@ -65,7 +66,7 @@ bool ensureBuildList() {
     auto& s = state();
     if (s.buildListRead) return true;
     std::string error;
-    if (!Scenes::readBuildList(error)) return failLoad(error);
+    if (!SceneLoader::readBuildList(error)) return failLoad(error);
     return true;
 }
 
@@ -81,15 +82,15 @@ bool loadNow(const std::string& name);
 void activate(std::string name, LoadedScene& scene) {
     auto& s = state();
     s.activating = true;
-    World::destroyAll();
+    Lifecycle::destroyAll();
     s.activeName = name;
     s.activeIndex = Scenes::indexOf(name);
     s.skybox = scene.skybox;
     // Every object is created and enabled before any of them starts.
-    for (auto& root : scene.roots) World::adopt(std::move(root));
+    for (auto& root : scene.roots) Lifecycle::adopt(std::move(root));
     scene.roots.clear();
     for (auto& hook : s.loadedHooks) hook();
-    World::runStarts();
+    Lifecycle::runStarts();
     s.activating = false;
     // A load asked for while the new scene was starting (a start-up scene that moves straight
     // on) happens now that the scene is whole, not in the middle of its starts.
@@ -116,7 +117,7 @@ std::string nameAt(int index) {
 
 }  // namespace
 
-bool Scenes::readBuildList(std::string& error) {
+bool SceneLoader::readBuildList(std::string& error) {
     auto& s = state();
     auto file = Paths::content() / "build.json";
     std::ifstream in(file);
@@ -233,11 +234,11 @@ const std::string& Scenes::activeName() { return state().activeName; }
 int Scenes::activeIndex() { return state().activeIndex; }
 const std::string& Scenes::skybox() { return state().skybox; }
 
-void Scenes::addLoadedHook(std::function<void()> hook) { state().loadedHooks.push_back(std::move(hook)); }
+void SceneLoader::addLoadedHook(std::function<void()> hook) { state().loadedHooks.push_back(std::move(hook)); }
 
-void Scenes::beginFrame() { state().inFrame = true; }
+void SceneLoader::beginFrame() { state().inFrame = true; }
 
-void Scenes::endOfFrame() {
+void SceneLoader::endOfFrame() {
     auto& s = state();
     s.inFrame = false;
     // Background loads: the file read in one frame (0.3), its objects built over as many frames
@@ -297,9 +298,9 @@ void Scenes::endOfFrame() {
     }
 }
 
-void Scenes::unload() {
+void SceneLoader::unload() {
     auto& s = state();
-    World::destroyAll();
+    Lifecycle::destroyAll();
     s.activeName.clear();
     s.activeIndex = -1;
     s.skybox.clear();

@@ -2,8 +2,8 @@
 // The build list and scene loading. One scene is loaded at a time.
 //
 // The build list is content/build.json: {"scenes": ["Startup", "Wix03MainMenu", ...]}; a
-// scene's file is content/scenes/NAME.json.
-#include <functional>
+// scene's file is content/scenes/NAME.json. The engine reads the list and carries the loads out
+// through scene/scene_loader.h.
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +21,6 @@ struct AsyncLoad {
 };
 
 struct Scenes {
-    static bool readBuildList(std::string& error);
     static const std::vector<std::string>& buildList();
     // The build position of a scene name, or -1.
     static int indexOf(const std::string& name);
@@ -50,14 +49,6 @@ struct Scenes {
     static const std::string& activeName();
     static int activeIndex();
     static const std::string& skybox();
-
-    // Called once a loaded scene's objects are all created and enabled, before any of them starts.
-    static void addLoadedHook(std::function<void()> hook);
-
-    // The engine's side: a frame begins; pending loads are carried out at its end.
-    static void beginFrame();
-    static void endOfFrame();
-    static void unload();
 };
 
 }  // namespace mb

@@ -11,7 +11,7 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/scene/json_reader.h"
 
 namespace mb {

@@ -1,6 +1,7 @@
 #pragma once
 // The game clock. Scaled time stops at time scale 0 (pause); unscaled time never does.
-// Headless runs advance it by a fixed frame step, so a scripted run replays exactly.
+// Headless runs advance it by a fixed frame step, so a scripted run replays exactly. The
+// engine moves it on through time/frame_clock.h.
 #include <cstdint>
 
 namespace mb {
@@ -24,15 +25,8 @@ struct Time {
     static int64_t frameCount() { return frameCount_; }
     static bool inFixedStep() { return inFixedStep_; }
 
-    // The engine's side: one call per frame, and around each physics step.
-    static void beginFrame(double unscaledDt);
-    static void beginFixedStep();
-    static void endFixedStep() { inFixedStep_ = false; }
-    // Physics steps due this frame (the accumulator keeps the rest for later frames).
-    static int takeFixedSteps();
-    static void reset();
-
 private:
+    friend struct FrameClock;
     static inline float timeScale_ = 1.0f;
     static inline double deltaTime_ = 0, unscaledDeltaTime_ = 0;
     static inline double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0, accumulator_ = 0;

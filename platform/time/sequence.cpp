@@ -1,13 +1,12 @@
-#include "platform/time/sequence.h"
+#include "platform/time/sequences.h"
 
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/component.h"
-#include "platform/core/log.h"
-#include "platform/core/slab_pool.h"
+#include "platform/base/log.h"
+#include "platform/base/slab_pool.h"
 #include "platform/time/clock.h"
 #include "platform/time/time_queue.h"
 
@@ -22,7 +21,7 @@ struct alignas(64) Task {
     uint64_t token = 0;  // tells a stale queue entry from the current wait
     std::coroutine_handle<> leaf;
     Sequence::Handle root;  // owned: released with the record
-    Component* owner = nullptr;
+    SequenceList* owner = nullptr;  // the owning component's list, on the component's first cache line
     uint32_t index = 0;
     uint32_t generation = 1;
     uint32_t prev = SequenceList::none, next = SequenceList::none;  // in the owner's list
@@ -182,9 +181,8 @@ void Sequence::promise_type::unhandled_exception() {
 
 namespace {
 
-void link(Task& t, Component& owner) {
-    auto& list = Sequences::listOf(owner);
-    t.owner = &owner;
+void link(Task& t, SequenceList& list) {
+    t.owner = &list;
     t.prev = list.last;
     t.next = SequenceList::none;
     if (list.last != SequenceList::none)
@@ -196,7 +194,7 @@ void link(Task& t, Component& owner) {
 
 void unlink(Task& t) {
     auto& s = sched();
-    auto& list = Sequences::listOf(*t.owner);
+    auto& list = *t.owner;
     if (t.prev != SequenceList::none)
         s.tasks[t.prev].next = t.next;
     else
@@ -244,16 +242,17 @@ void resume(Task& t) {
 
 }  // namespace
 
-detail::SequenceList& Sequences::listOf(Component& c) { return c.sequences_; }
-
-std::vector<uint64_t> Sequences::idsOf(const Component& c) {
+namespace {
+// The ids of the sequences on one list, in the order they were started.
+std::vector<uint64_t> idsOf(const SequenceList& list) {
     auto& s = sched();
     std::vector<uint64_t> ids;
-    for (uint32_t i = c.sequences_.first; i != SequenceList::none; i = s.tasks[i].next) ids.push_back(s.tasks[i].id());
+    for (uint32_t i = list.first; i != SequenceList::none; i = s.tasks[i].next) ids.push_back(s.tasks[i].id());
     return ids;
 }
+}  // namespace
 
-SequenceHandle Sequences::start(Component& owner, Sequence sequence, std::string name) {
+SequenceHandle Sequences::start(SequenceList& owner, Sequence sequence, std::string name) {
     if (!sequence) return {};
     auto& s = sched();
     uint32_t index;
@@ -292,11 +291,11 @@ void Sequences::stop(SequenceHandle handle) {
         release(*t);
 }
 
-void Sequences::stopAll(Component& owner) {
+void Sequences::stopAll(SequenceList& owner) {
     for (uint64_t id : idsOf(owner)) stop(SequenceHandle{id});  // a copy: stopping edits the list
 }
 
-void Sequences::stopByName(Component& owner, const std::string& name) {
+void Sequences::stopByName(SequenceList& owner, const std::string& name) {
     auto& s = sched();
     for (uint64_t id : idsOf(owner))
         if (Task* t = taskOf(id); t && t->named && s.names[t->index] == name) stop(SequenceHandle{id});

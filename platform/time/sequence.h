@@ -9,7 +9,8 @@
 //
 // A sequence is started on a component (Component::startSequence, or by name through the
 // registry), resumes in the frame where its wait is over, and ends early when its component is
-// disabled, deactivated or destroyed, or stopped through its handle.
+// disabled, deactivated or destroyed, or stopped through its handle. The scheduler that runs
+// them is the engine's (time/sequences.h).
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
@@ -19,8 +20,6 @@
 #include <vector>
 
 namespace mb {
-
-class Component;
 
 namespace detail {
 struct Task;
@@ -130,22 +129,5 @@ struct SequenceList {
     bool empty() const { return first == none; }
 };
 }  // namespace detail
-
-// The scheduler behind sequences. The engine resumes due sequences once per frame.
-struct Sequences {
-    static SequenceHandle start(Component& owner, Sequence sequence, std::string name = {});
-    static void stop(SequenceHandle handle);
-    static void stopAll(Component& owner);
-    static void stopByName(Component& owner, const std::string& name);
-    static bool isRunning(SequenceHandle handle);
-    // Resumes every sequence whose wait is over.
-    static void resumeDue();
-    static size_t pendingCount();
-    // Ends every sequence (scene teardown of the whole engine).
-    static void clear();
-    // The ids of the sequences a component runs, in the order they were started.
-    static std::vector<uint64_t> idsOf(const Component& c);
-    static detail::SequenceList& listOf(Component& c);
-};
 
 }  // namespace mb

@@ -1,6 +1,6 @@
 #include "platform/ui/button.h"
 
-#include "platform/reflect/class_builder.h"
+#include "platform/core/class_builder.h"
 #include "platform/ui/rect_transform.h"
 
 namespace mb::ui {

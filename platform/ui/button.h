@@ -2,8 +2,8 @@
 // A button: runs its click handlers when pressed. A press plays nothing by itself; the screens
 // play their own click sounds from the operations the button calls.
 #include "platform/core/component.h"
+#include "platform/core/event_list.h"
 #include "platform/math/vec.h"
-#include "platform/reflect/event_list.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_input.h"
 

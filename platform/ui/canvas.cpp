@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/class_builder.h"
 #include "platform/core/world.h"
-#include "platform/reflect/class_builder.h"
 
 namespace mb::ui {
 

@@ -1,5 +1,7 @@
 #include "platform/ui/image.h"
 
+#include "platform/core/class_builder.h"
+
 namespace mb::ui {
 
 MB_REGISTER(Image) {

@@ -1,6 +1,6 @@
 #include "platform/ui/rect_transform.h"
 
-#include "platform/reflect/class_builder.h"
+#include "platform/core/class_builder.h"
 #include "platform/render/canvas_fit.h"
 #include "platform/ui/canvas.h"
 

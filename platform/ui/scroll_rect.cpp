@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/world.h"
-#include "platform/reflect/class_builder.h"
+#include "platform/core/class_builder.h"
 
 namespace mb::ui {
 

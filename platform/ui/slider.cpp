@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/reflect/class_builder.h"
+#include "platform/core/class_builder.h"
 
 namespace mb::ui {
 

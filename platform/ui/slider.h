@@ -2,8 +2,8 @@
 // A slider: a value between minValue and maxValue (0 and 1 unless set otherwise), always
 // clamped to that range, shown by a fill that grows from the left and an optional handle.
 #include "platform/core/component.h"
+#include "platform/core/event_list.h"
 #include "platform/math/vec.h"
-#include "platform/reflect/event_list.h"
 #include "platform/ui/pointer_input.h"
 #include "platform/ui/rect_transform.h"
 

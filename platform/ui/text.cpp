@@ -1,5 +1,7 @@
 #include "platform/ui/text.h"
 
+#include "platform/core/class_builder.h"
+
 namespace mb::ui {
 
 MB_REGISTER(Text) {

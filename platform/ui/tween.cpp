@@ -3,7 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/world.h"
 #include "platform/time/clock.h"
 
@@ -57,8 +58,8 @@ void step(float dt) {
 
 void hookIntoFrames() {
     static const bool hooked = [] {
-        World::addEndOfFrame([] { step(Time::unscaledDeltaTime()); });
-        World::addSceneTeardown([] { Tween::stopAll(); });
+        Lifecycle::addEndOfFrame([] { step(Time::unscaledDeltaTime()); });
+        Lifecycle::addSceneTeardown([] { Tween::stopAll(); });
         return true;
     }();
     (void)hooked;

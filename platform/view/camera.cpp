@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/class_builder.h"
 #include "platform/core/world.h"
-#include "platform/reflect/class_builder.h"
 #include "platform/render/renderer.h"
 
 namespace mb::render {

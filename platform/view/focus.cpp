@@ -7,7 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/input/input_state.h"
 #include "platform/kits/joystick.h"
-#include "platform/reflect/class_builder.h"
+#include "platform/core/class_builder.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/pointer_input.h"

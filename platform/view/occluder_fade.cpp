@@ -6,7 +6,7 @@
 #include "platform/fx/renderable.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
-#include "platform/reflect/class_builder.h"
+#include "platform/core/class_builder.h"
 #include "platform/time/clock.h"
 
 namespace mb {

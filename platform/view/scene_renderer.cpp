@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
 #include "platform/kits/joystick.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/matrix.h"
 #include "platform/math/vec.h"
-#include "platform/render/matrix.h"
 
 namespace mb {
 

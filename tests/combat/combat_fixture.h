@@ -10,12 +10,14 @@
 #include "combat/kills/rocket_colision_checker.h"
 #include "frontend/zeb666_game_dialogs.h"
 #include "gameplay/zeb888_robo_transform_controler.h"
-#include "platform/app/engine.h"
-#include "platform/console/recorders.h"
-#include "platform/core/log.h"
+#include "platform/core/lifecycle.h"
+#include "platform/engine/engine.h"
+#include "platform/core/event_journal.h"
+#include "platform/base/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_body.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/clock.h"
 
@@ -27,10 +29,10 @@ class CombatTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::setEcho(false);
-        Scenes::unload();
-        World::reset();
+        SceneLoader::unload();
+        Lifecycle::reset();
         Log::clearRecorded();
-        Recorders::reset();
+        EventJournal::reset();
         Zeb888RoboTransformControler::carshitcount = 0;
         controls = World::create("Controls");
         controls->setTag("controls");
@@ -49,8 +51,8 @@ protected:
         frames(1);
     }
     void TearDown() override {
-        Scenes::unload();
-        World::reset();
+        SceneLoader::unload();
+        Lifecycle::reset();
         for (GameObject* t : templates_) delete t;
         templates_.clear();
         Time::setTimeScale(1);
@@ -72,7 +74,7 @@ protected:
             child->setLocalPosition({float(i), 0.5f, 0});
             child->addComponent<Collider>()->setSize({0.5f, 0.5f, 0.5f});
         }
-        GameObject* copy = World::copyTree(root).release();
+        GameObject* copy = Lifecycle::copyTree(root).release();
         World::destroy(root);
         copy->name = name;
         return copy;

@@ -6,6 +6,7 @@
 #include "combat/health/damage_manager.h"
 #include "combat/health/damage_manager1.h"
 #include "tests/combat/combat_fixture.h"
+#include "platform/core/event_journal.h"
 
 namespace combattest {
 namespace {
@@ -173,12 +174,12 @@ TEST_F(CombatTest, HitSoundsArePickedFromTheListAndAnEmptyListStillTakesDamage) 
     auto* hp = stone->addComponent<DamageManager>();
     hp->ApplyDamage(10);
     EXPECT_EQ(hp->HP, 90);
-    EXPECT_TRUE(Recorders::soundsStarted().empty());
+    EXPECT_TRUE(EventJournal::soundsStarted().empty());
     auto clip = std::make_shared<AudioClip>("thud", 22050, 1, std::vector<std::int16_t>(100));
     hp->HitSound = {clip, clip};
     hp->ApplyDamage(10);
-    ASSERT_EQ(Recorders::soundsStarted().size(), 1u);
-    EXPECT_EQ(Recorders::soundsStarted()[0], "thud");
+    ASSERT_EQ(EventJournal::soundsStarted().size(), 1u);
+    EXPECT_EQ(EventJournal::soundsStarted()[0], "thud");
 }
 
 TEST_F(CombatTest, DamageManager1IsBackToAHundredAndArmedWhenReenabledAfterItsDeath) {

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/log.h"
 #include "platform/core/application.h"
+#include "platform/core/class_builder.h"
 #include "platform/core/component.h"
-#include "platform/core/log.h"
 #include "platform/input/keys.h"
 #include "platform/kits/analytics.h"
 #include "platform/kits/links.h"
-#include "platform/reflect/class_builder.h"
 #include "platform/time/clock.h"
 #include "platform/time/sequence.h"
 

@@ -8,10 +8,10 @@
 #include "control/target_follow.h"
 #include "gameplay/global_scripts.h"
 #include "platform/anim/animator.h"
+#include "platform/core/class_builder.h"
 #include "platform/core/world_fixture.h"
 #include "platform/fx/light.h"
 #include "platform/kits/spline_follower.h"
-#include "platform/reflect/class_builder.h"
 
 namespace mb {
 namespace {

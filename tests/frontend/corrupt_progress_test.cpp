@@ -8,6 +8,7 @@
 #include "frontend/zeb666_camera_controller.h"
 #include "platform/core/paths.h"
 #include "platform/core/world_fixture.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/button.h"
 
@@ -22,7 +23,7 @@ protected:
         saved_ = Paths::content();
         Paths::setContent("../content");
         std::string error;
-        ASSERT_TRUE(Scenes::readBuildList(error)) << error;
+        ASSERT_TRUE(SceneLoader::readBuildList(error)) << error;
         dir_ = std::filesystem::temp_directory_path() / ("morphbot_corrupt_progress_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
@@ -32,7 +33,7 @@ protected:
         Prefs::close();
         Paths::setContent(saved_);
         std::string error;
-        Scenes::readBuildList(error);
+        SceneLoader::readBuildList(error);
         std::filesystem::remove_all(dir_);
     }
     bool open(const char* path) {

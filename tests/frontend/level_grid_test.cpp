@@ -6,6 +6,7 @@
 #include "gameplay/global_scripts.h"
 #include "platform/core/paths.h"
 #include "platform/core/world_fixture.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/settings_store.h"
 
 namespace {
@@ -25,7 +26,7 @@ protected:
         saved_ = Paths::content();
         Paths::setContent("frontend/content");
         std::string error;
-        ASSERT_TRUE(Scenes::readBuildList(error)) << error;
+        ASSERT_TRUE(SceneLoader::readBuildList(error)) << error;
         Prefs::close();
         ASSERT_TRUE(Scenes::load("Grid"));
         grid_ = World::findObjectOfType<Zeb666_MissionTwoSelection_Ruk>();
@@ -37,7 +38,7 @@ protected:
         coretest::WorldTest::TearDown();
         Paths::setContent(saved_);
         std::string error;
-        Scenes::readBuildList(error);
+        SceneLoader::readBuildList(error);
     }
     Zeb666_MissionTwoSelection_Ruk* grid_ = nullptr;
     std::filesystem::path saved_;

@@ -8,6 +8,7 @@
 
 #include "platform/core/paths.h"
 #include "platform/core/world_fixture.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -38,14 +39,14 @@ protected:
         saved_ = Paths::content();
         Paths::setContent("../content");
         std::string error;
-        ASSERT_TRUE(Scenes::readBuildList(error)) << error;
+        ASSERT_TRUE(SceneLoader::readBuildList(error)) << error;
         Prefs::close();
     }
     void TearDown() override {
         coretest::WorldTest::TearDown();
         Paths::setContent(saved_);
         std::string error;
-        Scenes::readBuildList(error);
+        SceneLoader::readBuildList(error);
     }
     std::filesystem::path saved_;
 };

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "frontend/zeb666_main_menu_ruk.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/paths.h"
 
 namespace {

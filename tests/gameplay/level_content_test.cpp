@@ -12,14 +12,16 @@
 #include "combat/health/damage_manager.h"
 #include "gameplay/global_scripts.h"
 #include "gameplay/zeb888_robo_transform_controler.h"
-#include "platform/app/engine.h"
-#include "platform/core/log.h"
+#include "platform/core/lifecycle.h"
+#include "platform/engine/engine.h"
+#include "platform/base/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
 #include "platform/kits/path_follower.h"
 #include "platform/kits/waypoint_path.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
 
 namespace mb {
@@ -71,15 +73,15 @@ protected:
         savedContent_ = Paths::content();
         Paths::setContent("../content");
         std::string error;
-        ASSERT_TRUE(Scenes::readBuildList(error)) << error;
+        ASSERT_TRUE(SceneLoader::readBuildList(error)) << error;
     }
     void TearDown() override {
-        Scenes::unload();
-        World::reset();
+        SceneLoader::unload();
+        Lifecycle::reset();
         GlobalScripts::CurrLevelIndex = 0;
         Paths::setContent(savedContent_);
         std::string error;
-        Scenes::readBuildList(error);
+        SceneLoader::readBuildList(error);
     }
     std::filesystem::path savedContent_;
 };

@@ -5,12 +5,13 @@
 
 #include "platform/audio/mixer.h"
 #include "platform/console/in_game_console.h"
+#include "platform/core/class_builder.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/paths.h"
 #include "platform/fx/material.h"
 #include "platform/fx/mesh_renderer.h"
 #include "platform/kits/minimap_controller.h"
 #include "platform/input/keys.h"
-#include "platform/reflect/class_builder.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -50,7 +51,7 @@ protected:
     }
     // An element at `position` from the canvas centre, in canvas units.
     ui::RectTransform* element(GameObject* parent, const std::string& name, Vec2 size, Vec2 position = {}) {
-        GameObject* o = World::adopt(std::make_unique<GameObject>(name), parent);
+        GameObject* o = Lifecycle::adopt(std::make_unique<GameObject>(name), parent);
         auto* r = o->addComponent<ui::RectTransform>();
         r->sizeDelta = size;
         r->anchoredPosition = {position.x, position.y, 0};

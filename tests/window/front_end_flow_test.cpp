@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/app/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/app/window_loop.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/world.h"
 #include "platform/render/bitmap.h"
 #include "platform/render/window.h"

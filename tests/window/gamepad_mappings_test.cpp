@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/paths.h"
 #include "platform/input/input_state.h"
 

@@ -9,10 +9,10 @@
 #include <map>
 #include <unistd.h>
 
-#include "platform/app/engine.h"
 #include "platform/app/window_loop.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/world.h"
+#include "platform/engine/engine.h"
 #include "platform/render/bitmap.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "platform/anim/animator.h"
-#include "platform/app/engine.h"
 #include "platform/core/paths.h"
+#include "platform/engine/engine.h"
 #include "platform/fx/material.h"
 #include "platform/fx/mesh_renderer.h"
 #include "platform/kits/spline_follower.h"

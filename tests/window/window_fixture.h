@@ -9,12 +9,13 @@
 #include <string>
 
 #include "platform/app/window_loop.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/world.h"
 #include "platform/kits/joystick.h"
 #include "platform/render/bitmap.h"
 #include "platform/render/window.h"
-#include "platform/scene/scene_manager.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/view/camera.h"
 
 namespace mb::windowtest {
@@ -42,15 +43,15 @@ protected:
     void SetUp() override {
         if (skipReason_) GTEST_SKIP() << "no window: " << *skipReason_;
         Log::setEcho(false);
-        Scenes::unload();
-        World::reset();
+        SceneLoader::unload();
+        Lifecycle::reset();
         settle();
     }
     void TearDown() override {
         if (skipReason_) return;
         Joystick::releaseHolds();
         settle();
-        World::reset();
+        Lifecycle::reset();
     }
     // A few steps, so that input left from a test (or the window's own start) is used up.
     static void settle() {

@@ -11,8 +11,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/app/engine.h"
-#include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/base/log.h"
 #include "platform/nav/navigation.h"
 #include "platform/scene/scene_manager.h"
 

@@ -8,12 +8,13 @@
 #include "combat/droids/form_health.h"
 #include "combat/health/damage_manager.h"
 #include "combat/health/explosion_damage.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "combat/droids/free_movement_motor.h"
 #include "combat/droids/hover_attack_move_controller.h"
 #include "combat/droids/patrol_route.h"
 #include "combat/droids/return_move_controller.h"
 #include "droid_fixture.h"
+#include "platform/core/lifecycle.h"
 
 using namespace mb;
 using namespace droidtest;
@@ -169,7 +170,7 @@ TEST_F(Healths, ACountedDroidsBlowsComeOffItsHitPointsAndItsDeathIsTheKillAccoun
     EXPECT_EQ(World::find("Wreck(Clone)"), nullptr) << "no debris of its own";
 
     // A guard: no hit points of the level's; their weapons' hits are its blows.
-    World::reset();
+    Lifecycle::reset();
     droid<FreeMovementMotor>({0, 10, 0});
     auto* guard = root->addComponent<DroidHealth>();
     steps(1);
@@ -247,7 +248,7 @@ TEST_F(Healths, DebrisTakesThePoseOfTheDroidPartByPartAndItsMotion) {
 TEST_F(Healths, APatrolWrapsRoundOrTurnsBackAtTheEnds) {
     for (bool pingPong : {false, true}) {
         SCOPED_TRACE(pingPong);
-        World::reset();
+        Lifecycle::reset();
         auto* motor = droid<FreeMovementMotor>({0, 10, 0});
         GameObject* routeObject = make("Route", {0, 10, 0});
         auto* route = routeObject->addComponent<PatrolRoute>();

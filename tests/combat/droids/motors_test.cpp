@@ -5,6 +5,7 @@
 #include "combat/droids/hover_movement_motor.h"
 #include "combat/droids/wheeler_movement_motor.h"
 #include "droid_fixture.h"
+#include "platform/core/lifecycle.h"
 
 using namespace mb;
 using namespace droidtest;
@@ -30,7 +31,7 @@ TEST_F(Motors, FreeMotorClosesTheGapBySnappynessPerStepWhateverTheMass) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        World::reset();
+        Lifecycle::reset();
         auto* motor = droid<FreeMovementMotor>({0, 10, 0}, c.gravity, c.mass);
         motor->walkingSnappyness = c.snappyness;
         makeReady();
@@ -55,7 +56,7 @@ TEST_F(Motors, FreeMotorWaitsForTheDroidToBeReady) {
 TEST_F(Motors, FreeMotorTurnsTowardTheFacingDirectionFromEitherSide) {
     for (Vec3 facing : {Vec3{1, 0, 0}, Vec3{-1, 0, 0}}) {
         SCOPED_TRACE(facing.x);
-        World::reset();
+        Lifecycle::reset();
         auto* motor = droid<FreeMovementMotor>({0, 10, 0});
         motor->turningSmoothing = 0.03f;  // slow enough to stay under the body's spin limit
         makeReady();
@@ -75,7 +76,7 @@ TEST_F(Motors, FreeMotorTurnsTowardTheFacingDirectionFromEitherSide) {
 TEST_F(Motors, StopOnTurningHoldsThePushWhileTheDroidSpinsFast) {
     for (bool stop : {false, true}) {
         SCOPED_TRACE(stop);
-        World::reset();
+        Lifecycle::reset();
         auto* motor = droid<FreeMovementMotor>({0, 10, 0});
         motor->walkingSnappyness = 10;
         motor->stopOnTurning = stop;
@@ -131,7 +132,7 @@ TEST_F(Motors, HoverMotorLiftsNearTheGroundAndBouncesOffIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        World::reset();
+        Lifecycle::reset();
         floor();
         auto* motor = droid<HoverMovementMotor>({0, c.height, 0});
         makeReady();

@@ -2,11 +2,12 @@
 // its words read as paths, and run unless it would load scenes, run frames or write files.
 #include <sstream>
 
-#include "platform/app/application.h"
+#include "platform/core/application.h"
 #include "platform/console/console.h"
 #include "platform/console/tokens.h"
 #include "platform/console/value_path.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
 #include "tests/fuzz/targets/fuzz_target.h"
 
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         mb::fuzz::setUp(mb::fuzz::sourceContent("tests/console/content"));
         mb::Application::setQuitEndsProgram(false);
         std::string error;
-        return mb::Scenes::readBuildList(error);
+        return mb::SceneLoader::readBuildList(error);
     }();
     // A fresh scene every input, so that what an input finds happens again when it is replayed.
     if (!ready || !mb::Scenes::load("Arena")) __builtin_trap();

@@ -4,7 +4,7 @@
 #include "platform/anim/animator_controller.h"
 #include "platform/anim/avatar.h"
 #include "platform/fx/material.h"
-#include "platform/render/mesh.h"
+#include "platform/geometry/mesh_data.h"
 #include "tests/fuzz/targets/fuzz_target.h"
 
 namespace {

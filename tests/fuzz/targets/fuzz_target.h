@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/paths.h"
 
 namespace mb::fuzz {

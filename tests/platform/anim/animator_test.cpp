@@ -1,12 +1,12 @@
 // The animator: controller and clip files, the state machine, parameters, and clips moving parts.
 #include <gtest/gtest.h>
 
-#include "platform/anim/animator.h"
-#include "platform/core/log.h"
-#include "platform/core/world.h"
-#include "platform/reflect/class_builder.h"
-#include "platform/time/clock.h"
 #include "platform/anim/anim_fixture.h"
+#include "platform/anim/animator.h"
+#include "platform/base/log.h"
+#include "platform/core/class_builder.h"
+#include "platform/core/world.h"
+#include "platform/time/clock.h"
 
 namespace mb {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/anim/anim_fixture.h"
 #include "platform/audio/audio_source.h"
-#include "platform/core/journal.h"
+#include "platform/core/event_journal.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_file.h"
 #include "platform/time/clock.h"
@@ -26,7 +26,7 @@ class AudioSourceTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        Journal::reset();
+        EventJournal::reset();
     }
     AudioSource* source(std::shared_ptr<AudioClip> clip = nullptr) {
         auto* s = World::create("speaker")->addComponent<AudioSource>();
@@ -34,7 +34,7 @@ protected:
         s->clip = std::move(clip);
         return s;
     }
-    static std::vector<std::string> started() { return Journal::soundsStarted(); }
+    static std::vector<std::string> started() { return EventJournal::soundsStarted(); }
 };
 
 TEST_F(AudioSourceTest, PlaysForTheClipsLengthAndRecordsEachStart) {

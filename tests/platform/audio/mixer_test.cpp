@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace mb {
 namespace {

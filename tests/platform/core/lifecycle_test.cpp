@@ -1,10 +1,11 @@
 // The component lifecycle: what is called, in which order, and what is not called at all.
 #include <gtest/gtest.h>
 
+#include "platform/core/class_builder.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/world.h"
-#include "platform/reflect/class_builder.h"
-#include "platform/time/clock.h"
 #include "platform/core/world_fixture.h"
+#include "platform/time/clock.h"
 
 namespace mb {
 namespace {
@@ -68,7 +69,7 @@ class Lifecycle : public WorldTest {};
 TEST_F(Lifecycle, FirstFrameStartsEveryComponentBeforeAnyPerFrameCall) {
     auto root = probed("root", "a");
     probe(*root, "b");
-    World::adopt(std::move(root));
+    ::mb::Lifecycle::adopt(std::move(root));
     EXPECT_EQ(only("a"), (Lines{"a.awake", "a.enable"}));
     EXPECT_EQ(only("b"), (Lines{"b.awake", "b.enable"}));
     journal().clear();
@@ -87,11 +88,11 @@ TEST_F(Lifecycle, WholeTreeIsCreatedAndEnabledBeforeAnyOfItStarts) {
     child->addComponent<LifeProbe>()->id = "c2";
     auto grandchild = probed("grandchild", "g");
     GameObject* c = child.get();
-    World::adopt(std::move(root));
+    ::mb::Lifecycle::adopt(std::move(root));
     GameObject* r = World::find("root");
     ASSERT_NE(r, nullptr);
-    World::adopt(std::move(child), r);
-    World::adopt(std::move(grandchild), c);
+    ::mb::Lifecycle::adopt(std::move(child), r);
+    ::mb::Lifecycle::adopt(std::move(grandchild), c);
     frames(1);
 
     int lastEnable = -1, firstStart = int(journal().size());
@@ -113,7 +114,7 @@ TEST_F(Lifecycle, StartRunsOnceAlsoForAComponentEnabledLater) {
     auto o = probed("o", "a");
     auto* late = probe(*o, "late");
     late->setEnabled(false);
-    World::adopt(std::move(o));
+    ::mb::Lifecycle::adopt(std::move(o));
     frames(3);
     EXPECT_EQ(only("late"), (Lines{"late.awake"}));  // created, but neither enabled nor called
 
@@ -137,9 +138,9 @@ TEST_F(Lifecycle, DeactivatingAnObjectDisablesItAndItsChildrenUntilReactivated) 
     GameObject* p = parent.get();
     GameObject* c = child.get();
     GameObject* s = sleeper.get();
-    World::adopt(std::move(parent));
-    World::adopt(std::move(child), p);
-    World::adopt(std::move(sleeper), c);
+    ::mb::Lifecycle::adopt(std::move(parent));
+    ::mb::Lifecycle::adopt(std::move(child), p);
+    ::mb::Lifecycle::adopt(std::move(sleeper), c);
     frames(1);
     EXPECT_TRUE(only("s").empty()) << "an object never active gets no callbacks";
 
@@ -178,7 +179,7 @@ TEST_F(Lifecycle, DeactivatingAnObjectDisablesItAndItsChildrenUntilReactivated) 
 TEST_F(Lifecycle, ReparentingFollowsTheActivityOfTheNewParent) {
     GameObject* off = World::create("off");
     off->setActive(false);
-    World::adopt(probed("mover", "m"));
+    ::mb::Lifecycle::adopt(probed("mover", "m"));
     GameObject* m = World::find("mover");
     frames(1);
     journal().clear();
@@ -210,7 +211,7 @@ TEST_F(Lifecycle, SwitchingOnReachesEveryChildWhenOneMovesItselfAside) {
     shelf->setParent(group);
     std::vector<GameObject*> kids;
     for (const char* id : {"a", "b", "c"}) {
-        World::adopt(probed(id, id), group);
+        mb::Lifecycle::adopt(probed(id, id), group);
         kids.push_back(World::findByPath(std::string("group/") + id));
         ASSERT_NE(kids.back(), nullptr);
     }
@@ -229,7 +230,7 @@ TEST_F(Lifecycle, SwitchingOnReachesEveryChildWhenOneMovesItselfAside) {
 TEST_F(Lifecycle, AnObjectSwitchedOffDuringUpdateGetsNoMoreCallsThatFrame) {
     GameObject* first = World::create("first");
     auto* hook = first->addComponent<LifeHook>();
-    World::adopt(probed("second", "b"));
+    ::mb::Lifecycle::adopt(probed("second", "b"));
     GameObject* second = World::find("second");
     frames(1);
     journal().clear();
@@ -268,7 +269,7 @@ TEST_F(Lifecycle, ComponentsAddedDuringAFrameStartBeforeTheirFirstUpdate) {
     frames(1);
     int spawned = 0;
     hook->onUpdate = [&] {
-        if (spawned++ == 0) World::adopt(probed("spawned", "n"));
+        if (spawned++ == 0) ::mb::Lifecycle::adopt(probed("spawned", "n"));
     };
     frames(3);
     Lines seen = only("n");
@@ -283,8 +284,8 @@ TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
     victim->addComponent<LifeProbe>()->id = "v2";
     auto child = probed("victimChild", "vc");
     GameObject* v = victim.get();
-    World::adopt(std::move(victim));
-    World::adopt(std::move(child), v);
+    ::mb::Lifecycle::adopt(std::move(victim));
+    ::mb::Lifecycle::adopt(std::move(child), v);
     auto* hook = World::create("killer")->addComponent<LifeHook>();
     frames(1);
     journal().clear();
@@ -316,7 +317,7 @@ TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
 }
 
 TEST_F(Lifecycle, DestroyingAComponentLeavesItsObject) {
-    World::adopt(probed("keeper", "k"));
+    ::mb::Lifecycle::adopt(probed("keeper", "k"));
     GameObject* o = World::find("keeper");
     probe(*o, "gone");
     frames(1);
@@ -334,7 +335,7 @@ TEST_F(Lifecycle, DestroyingAComponentLeavesItsObject) {
 }
 
 TEST_F(Lifecycle, DestroyAfterADelayCountsScaledSeconds) {
-    World::adopt(probed("timed", "t"));
+    ::mb::Lifecycle::adopt(probed("timed", "t"));
     Ref<GameObject> o(World::find("timed"));
     World::destroy(o.get(), 0.5f);
     frames(4, 0.1);
@@ -349,7 +350,7 @@ TEST_F(Lifecycle, DestroyAfterADelayCountsScaledSeconds) {
 }
 
 TEST_F(Lifecycle, DestroyingTwiceOrANoneTargetIsHarmless) {
-    World::adopt(probed("twice", "t"));
+    ::mb::Lifecycle::adopt(probed("twice", "t"));
     GameObject* o = World::find("twice");
     World::destroy(o);
     World::destroy(o);
@@ -360,10 +361,10 @@ TEST_F(Lifecycle, DestroyingTwiceOrANoneTargetIsHarmless) {
 }
 
 TEST_F(Lifecycle, DestroyAllTearsTheSceneDownWithCallbacks) {
-    World::adopt(probed("a", "a"));
-    World::adopt(probed("b", "b"));
+    ::mb::Lifecycle::adopt(probed("a", "a"));
+    ::mb::Lifecycle::adopt(probed("b", "b"));
     frames(1);
-    World::destroyAll();
+    ::mb::Lifecycle::destroyAll();
     EXPECT_EQ(World::roots().size(), 0u);
     EXPECT_EQ(journalCount("a.destroy"), 1);
     EXPECT_EQ(journalCount("b.destroy"), 1);

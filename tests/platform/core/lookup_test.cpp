@@ -1,8 +1,9 @@
 // Finding objects and components, and copies of object trees.
 #include <gtest/gtest.h>
 
+#include "platform/core/class_builder.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/world.h"
-#include "platform/reflect/class_builder.h"
 #include "platform/core/world_fixture.h"
 
 namespace mb {
@@ -127,7 +128,7 @@ TEST_F(Lookups, TagAndNameLookupsAgreeWithAWalkThroughTheScene) {
                     break;
                 case 3:
                     if (o) World::destroy(o);
-                    World::runFrame(1.0 / 60);  // destruction happens at the end of a frame
+                    Lifecycle::runFrame(1.0 / 60);  // destruction happens at the end of a frame
                     break;
                 case 4:
                     if (o) o->setActive(!o->activeSelf());
@@ -145,7 +146,7 @@ TEST_F(Lookups, TagAndNameLookupsAgreeWithAWalkThroughTheScene) {
             }
         }
         check(600);
-        World::destroyAll();
+        Lifecycle::destroyAll();
         made.clear();
         for (const std::string& w : words) EXPECT_EQ(World::findWithTag(w), nullptr) << "after the scene went";
     }

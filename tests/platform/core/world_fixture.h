@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/engine.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/world.h"
-#include "platform/scene/scene_manager.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/time/clock.h"
 
 namespace mb::coretest {
@@ -42,14 +43,14 @@ class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::setEcho(false);
-        Scenes::unload();
-        World::reset();
+        SceneLoader::unload();
+        Lifecycle::reset();
         Log::clearRecorded();
         journal().clear();
     }
     void TearDown() override {
-        Scenes::unload();
-        World::reset();
+        SceneLoader::unload();
+        Lifecycle::reset();
         journal().clear();
     }
     // Engine frames, as the game runs them.

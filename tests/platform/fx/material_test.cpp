@@ -1,11 +1,11 @@
 // Materials: their files, shared materials against per-object instances, and the scene's sky.
 #include <gtest/gtest.h>
 
+#include "platform/anim/anim_fixture.h"
 #include "platform/core/world.h"
 #include "platform/fx/material.h"
 #include "platform/fx/mesh_renderer.h"
-#include "platform/scene/scene_manager.h"
-#include "platform/anim/anim_fixture.h"
+#include "platform/scene/scene_loader.h"
 
 namespace mb {
 namespace {
@@ -132,7 +132,7 @@ TEST_F(MaterialTest, TheScenesSkyIsOneSharedMaterial) {
     write("scenes/Night.json", R"({"objects": [], "skybox": "NightSky"})");
     write("materials/NightSky.json", R"({"shader": "skybox"})");
     std::string error;
-    ASSERT_TRUE(Scenes::readBuildList(error)) << error;
+    ASSERT_TRUE(SceneLoader::readBuildList(error)) << error;
     EXPECT_EQ(Materials::skybox(), nullptr) << "no scene, no sky";
     ASSERT_TRUE(Scenes::load("Night"));
     auto sky = Materials::skybox();

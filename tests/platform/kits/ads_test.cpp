@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/log.h"
 #include "platform/core/application.h"
-#include "platform/core/journal.h"
-#include "platform/core/log.h"
+#include "platform/core/event_journal.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
 #include "platform/kits/links.h"
@@ -22,10 +23,10 @@ namespace fs = std::filesystem;
 class AdsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        World::reset();
+        Lifecycle::reset();
         Log::setEcho(false);
         Log::clearRecorded();
-        Journal::reset();
+        EventJournal::reset();
         Application::setHeadless(true);
         oldContent = Paths::content();
         std::string pattern = ::testing::TempDir() + "mb_ads_XXXXXX";
@@ -35,10 +36,10 @@ protected:
         Paths::setContent(dir);
     }
     void TearDown() override {
-        World::reset();
+        Lifecycle::reset();
         Paths::setContent(oldContent);
         fs::remove_all(dir);
-        Journal::reset();
+        EventJournal::reset();
     }
     void writeSettings(const std::string& json) { std::ofstream(dir / "settings" / "ads.json") << json; }
     // The log lines written since the test began, without the ones the scene itself wrote.
@@ -53,7 +54,7 @@ TEST_F(AdsTest, InstanceIsTheFirstThatWokeElseTheFirstInTheScene) {
     auto* second = World::create("MoreAds")->addComponent<TovarAds>();
     EXPECT_EQ(TovarAds::instance(), first);
     World::destroy(first->gameObject());
-    World::runFrame(0.02);
+    Lifecycle::runFrame(0.02);
     EXPECT_EQ(TovarAds::instance(), second);
 }
 
@@ -64,7 +65,7 @@ TEST_F(AdsTest, RateUsOpensThenLogsAndMoreAppsLogsThenOpens) {
 
     ads->RateUs();
     ads->MoreApps();
-    EXPECT_EQ(Journal::urlsOpened(), (std::vector<std::string>{"https://morphbot.example/rate", "https://morphbot.example/games"}));
+    EXPECT_EQ(EventJournal::urlsOpened(), (std::vector<std::string>{"https://morphbot.example/rate", "https://morphbot.example/games"}));
     EXPECT_EQ(lines(), (std::vector<std::string>{"Application.OpenURL https://morphbot.example/rate", "RateUs", "MoreApps",
                                                  "Application.OpenURL https://morphbot.example/games"}));
 }
@@ -90,7 +91,7 @@ TEST_F(AdsTest, AFailureIsLoggedAndGoesNoFurther) {
         ASSERT_EQ(lines().size(), 1u) << c.expected;
         EXPECT_NE(lines()[0].find(c.expected), std::string::npos) << lines()[0];
     }
-    EXPECT_TRUE(Journal::urlsOpened().empty());
+    EXPECT_TRUE(EventJournal::urlsOpened().empty());
 }
 
 TEST_F(AdsTest, ShippedSettingsHoldOpenableLinks) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/journal.h"
+#include "platform/core/event_journal.h"
 #include "platform/core/paths.h"
 
 namespace mb {
@@ -33,10 +33,10 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         Paths::setData(dir);
-        Journal::reset();
+        EventJournal::reset();
     }
     void TearDown() override {
-        Journal::reset();
+        EventJournal::reset();
         fs::remove_all(dir);
     }
     std::vector<nlohmann::json> logLines() {
@@ -58,36 +58,36 @@ TEST_F(AnalyticsTest, EventsGoToTheLogAndTheRecorderUnchanged) {
     EXPECT_EQ(lines[0]["event"], "level_started_Play _MainMenu");
     EXPECT_EQ(lines[1]["event"], "level_completed_The_City_1_3");
     EXPECT_TRUE(isIsoUtc(lines[0]["time"].get<std::string>())) << lines[0]["time"];
-    EXPECT_EQ(Journal::eventsSent(), (std::vector<std::string>{"level_started_Play _MainMenu", "level_completed_The_City_1_3"}));
+    EXPECT_EQ(EventJournal::eventsSent(), (std::vector<std::string>{"level_started_Play _MainMenu", "level_completed_The_City_1_3"}));
 }
 
 TEST_F(AnalyticsTest, AFailingServiceThrowsAndRecordsNothing) {
-    Journal::setAnalyticsFailure("no network");
+    EventJournal::setAnalyticsFailure("no network");
     try {
         Analytics::logEvent("level_started_GamePlay_Pause_3");
         FAIL() << "the send should have failed";
     } catch (const AnalyticsError& e) {
         EXPECT_STREQ(e.what(), "no network");
     }
-    EXPECT_TRUE(Journal::eventsSent().empty());
+    EXPECT_TRUE(EventJournal::eventsSent().empty());
     EXPECT_FALSE(fs::exists(Analytics::eventLog()));
 
-    Journal::setAnalyticsFailure("");
+    EventJournal::setAnalyticsFailure("");
     Analytics::logEvent("level_started_GamePlay_Pause_3");
-    EXPECT_EQ(Journal::eventsSent().size(), 1u);
+    EXPECT_EQ(EventJournal::eventsSent().size(), 1u);
 }
 
 TEST_F(AnalyticsTest, AnUnwritableLogFailsTheSend) {
     fs::create_directory(Analytics::eventLog());  // not a file: no one can append to it
     EXPECT_THROW(Analytics::logEvent("level_started_Select_Back"), AnalyticsError);
-    EXPECT_TRUE(Journal::eventsSent().empty());
+    EXPECT_TRUE(EventJournal::eventsSent().empty());
 }
 
 TEST_F(AnalyticsTest, NamesThatAreNotUtf8StillMakeValidLines) {
     Analytics::logEvent(std::string("level_started_\xff_3"));
     auto lines = logLines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(Journal::eventsSent().size(), 1u);
+    EXPECT_EQ(EventJournal::eventsSent().size(), 1u);
 }
 
 }  // namespace

@@ -6,12 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
+#include "platform/core/class_builder.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/world.h"
 #include "platform/input/input_state.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
-#include "platform/reflect/class_builder.h"
 #include "platform/time/clock.h"
 
 namespace mb {
@@ -44,7 +45,7 @@ MB_REGISTER(NoMover) {}
 class JoystickTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        World::reset();
+        Lifecycle::reset();
         Log::setEcho(false);
         Log::clearRecorded();
         Joystick::onMove.clear();
@@ -58,7 +59,7 @@ protected:
         Joystick::onMove.clear();
         Joystick::onMoveEnd.clear();
         Joystick::releaseHolds();
-        World::reset();
+        Lifecycle::reset();
     }
 
     Joystick* stick(const std::string& name, JoystickInteraction interaction = JoystickInteraction::EventsAndDirectControl) {
@@ -68,7 +69,7 @@ protected:
         return j;
     }
     void frames(int n, double dt = 0.1) {
-        for (int i = 0; i < n; ++i) World::runFrame(dt);
+        for (int i = 0; i < n; ++i) Lifecycle::runFrame(dt);
     }
 
     StickListener* listener = nullptr;

@@ -10,9 +10,9 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/base/log.h"
 #include "platform/core/application.h"
-#include "platform/core/journal.h"
-#include "platform/core/log.h"
+#include "platform/core/event_journal.h"
 
 namespace mb {
 namespace {
@@ -24,12 +24,12 @@ protected:
     void SetUp() override {
         Log::setEcho(false);
         Log::clearRecorded();
-        Journal::reset();
+        EventJournal::reset();
         Application::setHeadless(true);
     }
     void TearDown() override {
         Application::setHeadless(true);
-        Journal::reset();
+        EventJournal::reset();
     }
 };
 
@@ -37,7 +37,7 @@ TEST_F(LinksTest, HttpAndHttpsLinksOpen) {
     for (std::string url : {"https://morphbot.example/rate", "http://store.morphbot.example/store/apps/details?id=com.morphbot.game",
                             "HTTPS://MORPHBOT.EXAMPLE/"}) {
         EXPECT_TRUE(Links::open(url)) << url;
-        EXPECT_EQ(Journal::urlsOpened().back(), url);
+        EXPECT_EQ(EventJournal::urlsOpened().back(), url);
         EXPECT_EQ(Log::recorded().back(), "Application.OpenURL " + url);
     }
 }
@@ -67,7 +67,7 @@ TEST_F(LinksTest, EverythingElseIsRefusedWithALogLine) {
         EXPECT_EQ(line.rfind("Links: refused to open \"", 0), 0u) << line;
         EXPECT_EQ(line.find('\n'), std::string::npos) << "one line even for " << url;
     }
-    EXPECT_TRUE(Journal::urlsOpened().empty());
+    EXPECT_TRUE(EventJournal::urlsOpened().empty());
 }
 
 // On the desktop the link reaches the opener as one argument, untouched by any shell.

@@ -9,6 +9,7 @@
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/physics_fixture.h"
+#include "platform/scene/scene_loader.h"
 
 namespace mb::physicstest {
 
@@ -65,7 +66,7 @@ TEST_F(NavigationTest, TheShippedMeshIsUsedWhileItMatchesTheScenesGeometry) {
     std::filesystem::copy("platform/physics/content", content, std::filesystem::copy_options::recursive);
     Paths::setContent(content);
     std::string error;
-    ASSERT_TRUE(Scenes::readBuildList(error)) << error;
+    ASSERT_TRUE(SceneLoader::readBuildList(error)) << error;
     auto bakeLines = [] {
         int n = 0;
         for (const std::string& line : Log::recorded()) n += line.rfind("Navigation mesh of scene 'Course'", 0) == 0;

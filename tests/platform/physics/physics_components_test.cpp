@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/core/lifecycle.h"
 #include "platform/physics/physics_fixture.h"
 #include "platform/scene/scene_file.h"
 
@@ -522,7 +523,7 @@ TEST_F(PhysicsTest, BadColliderFieldsInASceneFileNameTheFileAndThePlace) {
 
 // A pile of boxes and balls tumbling into each other and onto a ramp.
 std::vector<float> tumble() {
-    World::reset();
+    Lifecycle::reset();
     GameObject* ramp = World::create("ramp");
     ramp->setEulerAngles({0, 0, 20});
     ramp->addComponent<Collider>()->setSize({20, 1, 20});

@@ -9,17 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/engine.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
+#include "platform/core/class_builder.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_body.h"
-#include "platform/reflect/class_builder.h"
-#include "platform/scene/scene_manager.h"
+#include "platform/scene/scene_loader.h"
 
 namespace mb::physicstest {
 
@@ -51,8 +52,8 @@ class PhysicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::setEcho(false);
-        Scenes::unload();
-        World::reset();
+        SceneLoader::unload();
+        Lifecycle::reset();
         Log::clearRecorded();
         contacts().clear();
         savedContent_ = Paths::content();
@@ -64,18 +65,18 @@ protected:
         Paths::setData(data_);
         Paths::setContent("platform/physics/content");
         std::string error;
-        ASSERT_TRUE(Scenes::readBuildList(error)) << error;
+        ASSERT_TRUE(SceneLoader::readBuildList(error)) << error;
     }
     void TearDown() override {
-        Scenes::unload();
-        World::reset();
+        SceneLoader::unload();
+        Lifecycle::reset();
         for (int a = 0; a < kLayerCount; ++a)
             for (int b = 0; b < kLayerCount; ++b) Physics::ignoreLayerCollision(a, b, false);
         Paths::setContent(savedContent_);
         Paths::setData(savedData_);
         std::filesystem::remove_all(data_);
         std::string error;
-        Scenes::readBuildList(error);
+        SceneLoader::readBuildList(error);
     }
     // Frames of one physics step each.
     static void steps(int count) {

@@ -1,8 +1,8 @@
 // Messages by name to an object's components and up its parents, and designer-bound event lists.
 #include <gtest/gtest.h>
 
+#include "platform/core/class_builder.h"
 #include "platform/core/world.h"
-#include "platform/reflect/class_builder.h"
 #include "platform/core/world_fixture.h"
 
 namespace mb {

@@ -1,8 +1,8 @@
 // The registry: what a class says about its fields and operations, and reaching them by name.
 #include <gtest/gtest.h>
 
+#include "platform/core/class_builder.h"
 #include "platform/core/world.h"
-#include "platform/reflect/class_builder.h"
 #include "platform/core/world_fixture.h"
 
 namespace mb {
@@ -132,7 +132,7 @@ TEST_F(Registry_, FieldsRegisterWithTheirTypesAndDefaults) {
         const FieldInfo* f = cls.field(e.field);
         ASSERT_NE(f, nullptr) << e.field;
         EXPECT_EQ(f->type.describe(), e.type) << e.field;
-        EXPECT_EQ(cls.defaultOf(*f), e.defaultValue) << e.field << " is " << toString(cls.defaultOf(*f));
+        EXPECT_EQ(defaultOf(cls, *f), e.defaultValue) << e.field << " is " << toString(defaultOf(cls, *f));
     }
     EXPECT_EQ(cls.field("nothing"), nullptr);
     EXPECT_TRUE(cls.field("doubleCount")->readOnly);
@@ -273,7 +273,7 @@ TEST_F(Registry_, ASubclassFindsWhatItsBasesRegistered) {
     ASSERT_FALSE(fields.empty());
     EXPECT_EQ(fields.front()->name, "enabled") << "bases first";
     EXPECT_EQ(fields.back()->name, "extra");
-    EXPECT_EQ(more->defaultOf(*more->field("extra")), Value(9));
+    EXPECT_EQ(defaultOf(*more, *more->field("extra")), Value(9));
 
     // Every component has "enabled" and "gameObject".
     GameObject* o = World::create("o");

@@ -9,12 +9,13 @@
 #include <functional>
 #include <sstream>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/paths.h"
 #include "platform/geometry/mesh_data.h"
 #include "platform/reflect/asset.h"
 #include "platform/scene/json_reader.h"
 #include "platform/scene/scene_file.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/settings_store.h"
 
@@ -44,7 +45,7 @@ protected:
         Templates::clear();
         Paths::setContent(saved_);
         std::string error;
-        Scenes::readBuildList(error);  // whatever the other tests expect there
+        SceneLoader::readBuildList(error);  // whatever the other tests expect there
         fs::remove_all(root_);
     }
     void write(const std::string& file, const std::string& text) {
@@ -102,7 +103,7 @@ const std::vector<FileKind>& fileKinds() {
         {"build list", "build.json", R"({"scenes": ["Startup", @]})", R"("Menu")", false,
          [](const fs::path&) {
              std::string error;
-             return Scenes::readBuildList(error) ? std::string() : error;
+             return SceneLoader::readBuildList(error) ? std::string() : error;
          }},
         {"settings", "../data/settings.json", R"({"Tank1": 2, "LevelOpen": @})", "1", false,
          [](const fs::path& content) {
@@ -272,7 +273,7 @@ TEST_F(ContentFolder, AssetNamesCannotLeadOutOfTheirFolder) {
     // The build list names scenes the same way.
     write("build.json", R"({"scenes": ["Startup", "../x"]})");
     std::string error;
-    EXPECT_FALSE(Scenes::readBuildList(error));
+    EXPECT_FALSE(SceneLoader::readBuildList(error));
     EXPECT_NE(error.find("build.json: /scenes/1: '../x' is not a scene name"), std::string::npos) << error;
 }
 

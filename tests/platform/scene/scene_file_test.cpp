@@ -1,7 +1,8 @@
 // Scene and template files: what they build, and the errors a bad one gives.
 #include <gtest/gtest.h>
 
-#include "platform/reflect/class_builder.h"
+#include "platform/core/class_builder.h"
+#include "platform/core/lifecycle.h"
 #include "platform/scene/scene_fixture.h"
 
 namespace mb::scenetest {
@@ -81,7 +82,7 @@ TEST_F(SceneFile, BuildsTheObjectTreeOutsideTheScene) {
 
     EXPECT_FALSE(root->child(1)->activeInHierarchy());
     EXPECT_TRUE(journal().empty()) << "nothing is called before the scene is adopted";
-    World::adopt(std::move(scene.roots[0]));
+    Lifecycle::adopt(std::move(scene.roots[0]));
     EXPECT_EQ(journalCount("p.awake"), 1);
     EXPECT_EQ(World::findWithTag("controls"), root);
 }

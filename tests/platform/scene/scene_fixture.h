@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/event_list.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
-#include "platform/reflect/asset.h"
-#include "platform/reflect/event_list.h"
-#include "platform/scene/scene_file.h"
-#include "platform/scene/scene_manager.h"
 #include "platform/core/world_fixture.h"
+#include "platform/reflect/asset.h"
+#include "platform/scene/scene_file.h"
+#include "platform/scene/scene_loader.h"
 
 namespace mb::scenetest {
 
@@ -105,14 +105,14 @@ protected:
         Paths::setContent("platform/core/content");
         Templates::clear();
         std::string error;
-        ASSERT_TRUE(Scenes::readBuildList(error)) << error;
+        ASSERT_TRUE(SceneLoader::readBuildList(error)) << error;
     }
     void TearDown() override {
         coretest::WorldTest::TearDown();
         Templates::clear();
         Paths::setContent(savedContent_);
         std::string error;
-        Scenes::readBuildList(error);  // whatever the other tests expect there
+        SceneLoader::readBuildList(error);  // whatever the other tests expect there
     }
 
 private:

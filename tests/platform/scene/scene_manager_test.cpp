@@ -1,10 +1,11 @@
 // The build list and loading scenes, synchronously and in the background.
 #include <gtest/gtest.h>
 
+#include "platform/core/delayed_calls.h"
 #include "platform/reflect/type.h"
 #include "platform/scene/scene_fixture.h"
-#include "platform/time/delayed_calls.h"
-#include "platform/time/sequence.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/time/sequences.h"
 
 namespace mb::scenetest {
 namespace {
@@ -18,7 +19,7 @@ class SceneLoading : public SceneTest {};
 TEST_F(SceneLoading, TheGamesBuildListHasTheScenesWhereTheCodeExpectsThem) {
     Paths::setContent("../content");
     std::string error;
-    ASSERT_TRUE(Scenes::readBuildList(error)) << error;
+    ASSERT_TRUE(SceneLoader::readBuildList(error)) << error;
     const auto& list = Scenes::buildList();
     ASSERT_GE(list.size(), 7u);
     EXPECT_EQ(list[1], "Wix03MainMenu");

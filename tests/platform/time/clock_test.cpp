@@ -1,10 +1,10 @@
 // The game clock: scaled and unscaled time, frame count, and the fixed physics step.
 #include <gtest/gtest.h>
 
+#include "platform/core/class_builder.h"
 #include "platform/core/world.h"
-#include "platform/reflect/class_builder.h"
-#include "platform/time/clock.h"
 #include "platform/core/world_fixture.h"
+#include "platform/time/clock.h"
 
 namespace mb {
 namespace {

@@ -1,11 +1,12 @@
 // Timed sequences: what they wait for, in which frame they resume, and what ends them.
 #include <gtest/gtest.h>
 
+#include "platform/core/class_builder.h"
 #include "platform/core/world.h"
-#include "platform/reflect/class_builder.h"
+#include "platform/core/world_fixture.h"
 #include "platform/time/clock.h"
 #include "platform/time/sequence.h"
-#include "platform/core/world_fixture.h"
+#include "platform/time/sequences.h"
 
 namespace mb {
 namespace {

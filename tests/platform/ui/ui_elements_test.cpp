@@ -1,7 +1,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/reflect/class_builder.h"
+#include "platform/core/class_builder.h"
+#include "platform/core/event_journal.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
@@ -104,7 +105,7 @@ TEST_P(ButtonPress, ClicksOnlyWhenActiveEnabledAndInteractable) {
     EXPECT_EQ(button->press(), c.pressed);
     EXPECT_EQ(counter->clicks, c.pressed ? 1 : 0);
     EXPECT_EQ(listened, c.pressed ? 1 : 0);
-    EXPECT_TRUE(Journal::soundsStarted().empty());  // a press plays nothing by itself
+    EXPECT_TRUE(EventJournal::soundsStarted().empty());  // a press plays nothing by itself
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, ButtonPress,

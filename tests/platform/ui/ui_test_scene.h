@@ -5,8 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/journal.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
+#include "platform/core/event_journal.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/world.h"
 #include "platform/time/clock.h"
 #include "platform/ui/canvas.h"
@@ -19,10 +20,10 @@ namespace mb::ui::testing {
 class UiScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        World::reset();
+        Lifecycle::reset();
         Log::setEcho(false);
         Log::clearRecorded();
-        Journal::reset();
+        EventJournal::reset();
         PointerInput::reset();
         canvasObject = World::create("Canvas");
         canvas = canvasObject->addComponent<Canvas>();
@@ -30,13 +31,13 @@ protected:
     }
     void TearDown() override {
         Tween::stopAll();
-        World::reset();
+        Lifecycle::reset();
     }
 
     // An element under `parent` (the canvas by default) at `position` from the parent's centre.
     RectTransform* element(const std::string& name, Vec2 size = {100, 100}, Vec3 position = {},
                            GameObject* parent = nullptr) {
-        GameObject* o = World::adopt(std::make_unique<GameObject>(name), parent ? parent : canvasObject);
+        GameObject* o = Lifecycle::adopt(std::make_unique<GameObject>(name), parent ? parent : canvasObject);
         auto* rect = o->addComponent<RectTransform>();
         rect->sizeDelta = size;
         rect->anchoredPosition = position;
@@ -44,7 +45,7 @@ protected:
     }
 
     void frames(int n, double dt = 1.0 / 60) {
-        for (int i = 0; i < n; ++i) World::runFrame(dt);
+        for (int i = 0; i < n; ++i) Lifecycle::runFrame(dt);
     }
 
     GameObject* canvasObject = nullptr;

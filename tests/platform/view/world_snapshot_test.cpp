@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/lifecycle.h"
 #include "platform/fx/light.h"
 #include "platform/fx/line_renderer.h"
 #include "platform/fx/material.h"
@@ -17,7 +18,7 @@ namespace {
 class WorldSnapshotTest : public coretest::WorldTest {
 protected:
     MeshRenderer* mesh(const std::string& name, const std::string& shape, GameObject* parent = nullptr) {
-        GameObject* o = parent ? World::adopt(std::make_unique<GameObject>(name), parent) : World::create(name);
+        GameObject* o = parent ? Lifecycle::adopt(std::make_unique<GameObject>(name), parent) : World::create(name);
         auto* r = o->addComponent<MeshRenderer>();
         r->mesh = shape;
         return r;

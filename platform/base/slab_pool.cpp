@@ -1,4 +1,4 @@
-#include "platform/core/slab_pool.h"
+#include "platform/base/slab_pool.h"
 
 #include <new>
 

@@ -1,10 +1,10 @@
-#include "platform/time/delayed_calls.h"
+#include "platform/core/delayed_calls.h"
 
 #include <string>
 #include <unordered_set>
 
+#include "platform/base/log.h"
 #include "platform/core/component.h"
-#include "platform/core/log.h"
 #include "platform/reflect/type.h"
 #include "platform/time/clock.h"
 #include "platform/time/time_queue.h"

@@ -1,4 +1,4 @@
-#include "platform/render/matrix.h"
+#include "platform/math/matrix.h"
 
 #include <gtest/gtest.h>
 

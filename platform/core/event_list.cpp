@@ -1,8 +1,8 @@
-#include "platform/reflect/event_list.h"
+#include "platform/core/event_list.h"
 
+#include "platform/base/log.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
-#include "platform/core/log.h"
 #include "platform/reflect/type.h"
 
 namespace mb {

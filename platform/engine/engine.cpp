@@ -1,13 +1,14 @@
-#include "platform/app/engine.h"
+#include "platform/engine/engine.h"
 
 #include "platform/audio/mixer.h"
+#include "platform/base/log.h"
 #include "platform/core/application.h"
-#include "platform/core/log.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
-#include "platform/input/keys.h"
+#include "platform/input/input_state.h"
 #include "platform/math/random.h"
-#include "platform/scene/scene_manager.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/settings_store.h"
 #include "platform/view/focus.h"
 
@@ -28,18 +29,18 @@ bool Engine::start(const EngineOptions& options, std::string& error) {
                                          : " (pass --content DIR)";
         return false;
     }
-    return Scenes::readBuildList(error);
+    return SceneLoader::readBuildList(error);
 }
 
 void Engine::frame(double unscaledDt) {
     // Key edges first, so every component of the frame sees the same presses.
-    Keys::beginFrame();
+    Input::main().nextFrame();
     if (frameTap_) frameTap_(unscaledDt);
-    Scenes::beginFrame();
-    World::runFrame(unscaledDt);
+    SceneLoader::beginFrame();
+    Lifecycle::runFrame(unscaledDt);
     // After the game's updates, so a dialog opened this frame already has its first button focused.
     Focus::update(Input::main().state());
-    Scenes::endOfFrame();
+    SceneLoader::endOfFrame();
     Mixer::main().update(unscaledDt, listenerPosition_, listenerRotation_);
 }
 
@@ -49,10 +50,10 @@ void Engine::setListener(Vec3 position, Quat rotation) {
 }
 
 void Engine::shutdown() {
-    Scenes::unload();
+    SceneLoader::unload();
     // Values a failed write left in memory get one more try.
     Prefs::flush();
-    World::reset();
+    Lifecycle::reset();
     Mixer::main().closeDevice();
     Log::closeFile();
 }

@@ -1,7 +1,7 @@
 // The engine's class-wide values as the console and scene bindings reach them.
 #include "platform/core/application.h"
+#include "platform/core/class_builder.h"
 #include "platform/fx/material.h"
-#include "platform/reflect/class_builder.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/clock.h"
 

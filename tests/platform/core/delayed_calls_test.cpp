@@ -3,11 +3,12 @@
 
 #include <random>
 
+#include "platform/core/class_builder.h"
+#include "platform/core/delayed_calls.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/world.h"
-#include "platform/reflect/class_builder.h"
-#include "platform/time/clock.h"
-#include "platform/time/delayed_calls.h"
 #include "platform/core/world_fixture.h"
+#include "platform/time/clock.h"
 
 namespace mb {
 namespace {
@@ -162,7 +163,7 @@ TEST_F(Delayed, AnUnknownOperationIsReportedWhenDue) {
 
 TEST_F(Delayed, ALoadedSceneDropsTheOldScenesCalls) {
     c->invoke("Ping", 0.2f);
-    World::destroyAll();
+    Lifecycle::destroyAll();
     frames(5, 0.1);
     EXPECT_EQ(DelayedCalls::pendingCount(), 0u);
 }

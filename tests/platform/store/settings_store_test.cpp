@@ -17,7 +17,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace mb {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,10 +3,10 @@
 // analytics events sent. The services that do these things write it; the console reads and
 // clears it for its checks (`expect sound`, `expect url`, `expect event`, ...).
 //
-//   audio:     Journal::soundStarted(clip->name());   on every play and play-once
-//   links:     Journal::urlOpened(url);                whenever the game asks to open a link
-//   analytics: if (auto& why = Journal::analyticsFailure(); !why.empty()) { fail the send with `why` }
-//              else { send; Journal::eventSent(name); }  only sends that succeeded are written
+//   audio:     EventJournal::soundStarted(clip->name());   on every play and play-once
+//   links:     EventJournal::urlOpened(url);                whenever the game asks to open a link
+//   analytics: if (auto& why = EventJournal::analyticsFailure(); !why.empty()) { fail the send with `why` }
+//              else { send; EventJournal::eventSent(name); }  only sends that succeeded are written
 //
 // Quit requests are counted by Application itself (Application::quitRequests()), and log lines
 // by Log::recorded().
@@ -15,7 +15,7 @@
 
 namespace mb {
 
-struct Journal {
+struct EventJournal {
     // --- sounds: the name of each clip started, in order ---
     static void soundStarted(const std::string& clip) { sounds_.push_back(clip); }
     static const std::vector<std::string>& soundsStarted() { return sounds_; }

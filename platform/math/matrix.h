@@ -1,5 +1,5 @@
 #pragma once
-// 4×4 matrices for the renderer, column-major as OpenGL reads them (m[column * 4 + row]).
+// 4×4 matrices, column-major as OpenGL reads them (m[column * 4 + row]).
 // World and view space are left-handed like the rest of the engine: the camera looks
 // along +z, y is up, so no axis is mirrored on the way to clip space.
 #include "platform/math/vec.h"

@@ -3,6 +3,7 @@
 // A Ref<T> is a handle that turns into none the moment its target is destroyed.
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace mb {
 
@@ -21,6 +22,12 @@ public:
     virtual ~Object() { liveness_->object = nullptr; }
 
     const std::shared_ptr<Liveness>& liveness() const { return liveness_; }
+
+    // How a value names it in messages and prints: an object by its name, a component as
+    // "object:Class".
+    virtual std::string displayName() const = 0;
+    // "object" for a scene object, "component" for a component.
+    virtual const char* kindName() const = 0;
 
 private:
     std::shared_ptr<Liveness> liveness_;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/base/slab_pool.h"
+#include "platform/core/class_builder.h"
 #include "platform/core/component.h"
-#include "platform/core/slab_pool.h"
-#include "platform/reflect/class_builder.h"
 
 namespace mb::detail {
 namespace {
