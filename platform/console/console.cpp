@@ -35,13 +35,6 @@ struct Console::Line {
 
 namespace {
 
-const std::vector<std::string>& commandNames() {
-    static const std::vector<std::string> names = {
-        "load",  "frames", "wait",  "set",   "let",    "call",   "click",    "key",       "stick",    "prefs",
-        "expect", "log",   "events", "sounds", "urls",  "quits", "analytics", "platform", "print", "screenshot", "echo"};
-    return names;
-}
-
 std::string didYouMean(std::string_view word, const std::vector<std::string>& candidates) {
     std::string best = nearestName(word, candidates);
     return best.empty() ? std::string() : " (did you mean '" + best + "'?)";
@@ -206,45 +199,50 @@ Console::Reply Console::execute(std::string_view text) {
     return l.reply;
 }
 
+// The commands, by the first word of a line. Each reports through the line's reply; what it
+// returns only ends it early.
+struct Console::Command {
+    const char* name;
+    bool (*run)(Console& console, Line& line);
+};
+
+const std::vector<Console::Command>& Console::commands() {
+    static const std::vector<Command> table = {
+        {"load", [](Console& c, Line& l) { return c.load(l); }},
+        {"frames", [](Console& c, Line& l) { return c.runFrames(l, false); }},
+        {"wait", [](Console& c, Line& l) { return c.runFrames(l, true); }},
+        {"set", [](Console& c, Line& l) { return c.set(l); }},
+        {"let", [](Console& c, Line& l) { return c.let(l); }},
+        {"call", [](Console& c, Line& l) { return c.call(l); }},
+        {"click", [](Console& c, Line& l) { return c.click(l); }},
+        {"key", [](Console& c, Line& l) { return c.key(l); }},
+        {"stick", [](Console& c, Line& l) { return c.stick(l); }},
+        {"prefs", [](Console& c, Line& l) { return c.prefs(l); }},
+        {"expect", [](Console& c, Line& l) { return c.expect(l); }},
+        {"log", [](Console& c, Line& l) { return c.clear(l); }},
+        {"events", [](Console& c, Line& l) { return c.clear(l); }},
+        {"sounds", [](Console& c, Line& l) { return c.clear(l); }},
+        {"urls", [](Console& c, Line& l) { return c.clear(l); }},
+        {"quits", [](Console& c, Line& l) { return c.clear(l); }},
+        {"analytics", [](Console& c, Line& l) { return c.analytics(l); }},
+        {"platform", [](Console& c, Line& l) { return c.platform(l); }},
+        {"print", [](Console& c, Line& l) { return c.print(l); }},
+        {"screenshot", [](Console& c, Line& l) { return c.screenshot(l); }},
+        {"echo", [](Console& c, Line& l) { return c.echo(l); }},
+    };
+    return table;
+}
+
 void Console::run(Line& l) {
-    // Each command reports through l.reply; what they return only ends them early.
     const std::string& cmd = l.word(0);
-    if (cmd == "expect")
-        expect(l);
-    else if (cmd == "load")
-        load(l);
-    else if (cmd == "frames")
-        runFrames(l, false);
-    else if (cmd == "wait")
-        runFrames(l, true);
-    else if (cmd == "set")
-        set(l);
-    else if (cmd == "let")
-        let(l);
-    else if (cmd == "call")
-        call(l);
-    else if (cmd == "click")
-        click(l);
-    else if (cmd == "key")
-        key(l);
-    else if (cmd == "stick")
-        stick(l);
-    else if (cmd == "prefs")
-        prefs(l);
-    else if (cmd == "log" || cmd == "events" || cmd == "sounds" || cmd == "urls" || cmd == "quits")
-        clear(l);
-    else if (cmd == "analytics")
-        analytics(l);
-    else if (cmd == "platform")
-        platform(l);
-    else if (cmd == "print")
-        print(l);
-    else if (cmd == "screenshot")
-        screenshot(l);
-    else if (cmd == "echo")
-        echo(l);
-    else
-        l.error("unknown command '" + cmd + "'" + didYouMean(cmd, commandNames()));
+    for (const Command& c : commands())
+        if (cmd == c.name) {
+            c.run(*this, l);
+            return;
+        }
+    std::vector<std::string> names;
+    for (const Command& c : commands()) names.push_back(c.name);
+    l.error("unknown command '" + cmd + "'" + didYouMean(cmd, names));
 }
 
 bool Console::echo(Line& l) {
@@ -429,13 +427,11 @@ bool Console::expectRecorded(Line& l) {
         count = c.asInt();
     }
 
+    auto countContaining = [&](const std::vector<std::string>& list) {
+        return int64_t(std::count_if(list.begin(), list.end(), [&](const std::string& s) { return s.find(text) != std::string::npos; }));
+    };
     if (what == "log" || what == "nolog") {
-        const auto& lines = Log::recorded();
-        int64_t n =
-            hasContains
-                ? int64_t(std::count_if(lines.begin(), lines.end(),
-                                        [&](const std::string& line) { return line.find(text) != std::string::npos; }))
-                : countOf(lines, text);
+        int64_t n = hasContains ? countContaining(Log::recorded()) : countOf(Log::recorded(), text);
         if (what == "nolog") return pass(n == 0, std::to_string(n));
         return pass(n > 0, "0" + closest(text, Log::recorded()));
     }
@@ -450,9 +446,7 @@ bool Console::expectRecorded(Line& l) {
     }
     // url
     auto& urls = EventJournal::urlsOpened();
-    int64_t n = hasContains ? int64_t(std::count_if(urls.begin(), urls.end(),
-                                                    [&](const std::string& u) { return u.find(text) != std::string::npos; }))
-                            : countOf(urls, text);
+    int64_t n = hasContains ? countContaining(urls) : countOf(urls, text);
     std::string opened;
     if (n == 0 && !urls.empty()) opened = " (opened: " + scriptString(urls.back()) + ")";
     return pass(n > 0, std::to_string(n) + opened);

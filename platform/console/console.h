@@ -50,6 +50,8 @@ public:
 
 private:
     struct Line;
+    struct Command;
+    static const std::vector<Command>& commands();
     void run(Line& l);
     bool expect(Line& l);
     bool expectRecorded(Line& l);

@@ -208,73 +208,70 @@ std::string nearestName(std::string_view word, const std::vector<std::string>& c
 
 namespace {
 
-// What the path reaches at a point, known from the registry even where the value is none.
-struct SType {
-    enum class K { Unknown, Object, Component, Vector, Color, Array, Asset, Scalar, Class };
-    K k = K::Unknown;
-    const ClassInfo* cls = nullptr;  // Component, Class, and an Asset whose type is registered
-    std::shared_ptr<const TypeDesc> element;  // Array
-    std::string asset;                        // Asset
+using Kind = TypeDesc::Kind;
+
+// The members every object has (name, tag, position, ...) are GameObject's registered ones.
+const ClassInfo& objectClass() { return classInfoOf<GameObject>(); }
+
+// What the path reaches at a point, known from the registry even where the value is none: a
+// registered type, with the class of an object, a component or a registered asset, or a class
+// itself (Class.member). Kind::Any where nothing says.
+struct Reach {
+    TypeDesc type{Kind::Any};
+    const ClassInfo* cls = nullptr;
+    bool classRoot = false;
+
+    bool unknown() const { return !classRoot && (type.kind == Kind::Any || type.kind == Kind::Event); }
+    bool object() const { return type.kind == Kind::Object && cls == &objectClass(); }
+    bool component() const { return type.kind == Kind::Object && cls != &objectClass(); }
+    bool vector() const { return type.kind == Kind::Vec2 || type.kind == Kind::Vec3 || type.kind == Kind::Quat; }
+    bool colour() const { return type.kind == Kind::Color; }
+    bool array() const { return type.kind == Kind::Array; }
+    bool asset() const { return type.kind == Kind::Asset; }
+    bool scalar() const {
+        return type.kind == Kind::Bool || type.kind == Kind::Int || type.kind == Kind::Float ||
+               type.kind == Kind::String || type.kind == Kind::Void;
+    }
 };
 
-SType typeOf(const TypeDesc& d) {
-    SType t;
-    switch (d.kind) {
-        case TypeDesc::Kind::Bool:
-        case TypeDesc::Kind::Int:
-        case TypeDesc::Kind::Float:
-        case TypeDesc::Kind::String:
-        case TypeDesc::Kind::Void: t.k = SType::K::Scalar; break;
-        case TypeDesc::Kind::Vec2:
-        case TypeDesc::Kind::Vec3:
-        case TypeDesc::Kind::Quat: t.k = SType::K::Vector; break;
-        case TypeDesc::Kind::Color: t.k = SType::K::Color; break;
-        case TypeDesc::Kind::Object:
-            if (d.className == "GameObject") {
-                t.k = SType::K::Object;
-            } else {
-                t.k = SType::K::Component;
-                t.cls = Registry::find(d.className);
-                if (!t.cls) t.cls = &classInfoOf<Component>();
-            }
-            break;
-        case TypeDesc::Kind::Asset:
-            t.k = SType::K::Asset;
-            t.asset = d.className;
-            t.cls = Registry::find(d.className);
-            break;
-        case TypeDesc::Kind::Array:
-            t.k = SType::K::Array;
-            t.element = d.element;
-            break;
-        case TypeDesc::Kind::Event:
-        case TypeDesc::Kind::Any: t.k = SType::K::Unknown; break;
+Reach reachOf(const TypeDesc& d) {
+    Reach r;
+    r.type = d;
+    if (d.kind == Kind::Object) {
+        r.cls = Registry::find(d.className);
+        if (!r.cls) r.cls = &classInfoOf<Component>();
+    } else if (d.kind == Kind::Asset) {
+        r.cls = Registry::find(d.className);
     }
-    return t;
+    return r;
 }
 
-SType typeOf(const Value& v) {
-    SType t;
-    if (v.isNone()) return t;
+Reach reachOf(const Value& v) {
+    Reach r;
+    if (v.isNone()) return r;
     if (v.isObject()) {
-        if (auto* c = dynamic_cast<Component*>(v.asObject())) {
-            t.k = SType::K::Component;
-            t.cls = &c->classInfo();
-        } else {
-            t.k = SType::K::Object;
-        }
+        auto* c = dynamic_cast<Component*>(v.asObject());
+        r.cls = c ? &c->classInfo() : &objectClass();
+        r.type = TypeDesc(Kind::Object, r.cls->name);
     } else if (v.isVec3()) {
-        t.k = SType::K::Vector;
+        r.type.kind = Kind::Vec3;
     } else if (v.isColor()) {
-        t.k = SType::K::Color;
+        r.type.kind = Kind::Color;
     } else if (v.isArray()) {
-        t.k = SType::K::Array;
+        r.type.kind = Kind::Array;
     } else if (v.isAsset()) {
-        t.k = SType::K::Asset;
+        r.type.kind = Kind::Asset;
     } else {
-        t.k = SType::K::Scalar;
+        r.type.kind = v.isBool() ? Kind::Bool : v.isInt() ? Kind::Int : v.isFloat() ? Kind::Float : Kind::String;
     }
-    return t;
+    return r;
+}
+
+Reach classReach(const ClassInfo& cls) {
+    Reach r;
+    r.cls = &cls;
+    r.classRoot = true;
+    return r;
 }
 
 std::string withArticle(const std::string& noun) {
@@ -282,18 +279,15 @@ std::string withArticle(const std::string& noun) {
     return (vowel ? "an " : "a ") + noun;
 }
 
-std::string describe(const SType& t, const Value& v) {
-    switch (t.k) {
-        case SType::K::Object: return "an object";
-        case SType::K::Component: return withArticle(t.cls->name);
-        case SType::K::Vector: return "a vector";
-        case SType::K::Color: return "a colour";
-        case SType::K::Array: return "an array";
-        case SType::K::Asset: return withArticle(t.asset.empty() ? std::string("asset") : t.asset);
-        case SType::K::Class: return "the class " + t.cls->name;
-        case SType::K::Scalar: return v.isNone() ? "nothing" : withArticle(v.kindName());
-        case SType::K::Unknown: return "a value";
-    }
+std::string describe(const Reach& r, const Value& v) {
+    if (r.classRoot) return "the class " + r.cls->name;
+    if (r.object()) return "an object";
+    if (r.component()) return withArticle(r.cls->name);
+    if (r.vector()) return "a vector";
+    if (r.colour()) return "a colour";
+    if (r.array()) return "an array";
+    if (r.asset()) return withArticle(r.type.className.empty() ? std::string("asset") : r.type.className);
+    if (r.scalar()) return v.isNone() ? "nothing" : withArticle(v.kindName());
     return "a value";
 }
 
@@ -302,112 +296,23 @@ std::string didYouMean(std::string_view name, const std::vector<std::string>& ca
     return best.empty() ? std::string() : " (did you mean '" + best + "'?)";
 }
 
-// --- the members every object has ---
+// anchoredPosition is no member of the object itself: the component that places it on a
+// canvas answers for it.
+constexpr std::string_view kAnchored = "anchoredPosition";
 
-struct Builtin {
-    const char* name;
-    SType::K kind;
-    Value (*get)(const GameObject&);
-    bool (*set)(GameObject&, const Value&, std::string&);  // null: read-only
-};
+bool isObjectMember(std::string_view name) { return objectClass().field(name) || name == kAnchored; }
 
-bool setVector(const Value& v, Vec3& out, std::string& error) {
-    if (v.isVec3()) return out = v.asVec3(), true;
-    error = "expected a vector (x,y,z), got " + v.kindName();
-    return false;
-}
-
-const std::vector<Builtin>& builtins() {
-    static const std::vector<Builtin> list = {
-        {"name", SType::K::Scalar, [](const GameObject& o) { return Value(o.name); },
-         [](GameObject& o, const Value& v, std::string& e) {
-             if (!v.isString()) return e = "expected a string, got " + v.kindName(), false;
-             o.setName(v.asString());
-             return true;
-         }},
-        {"tag", SType::K::Scalar, [](const GameObject& o) { return Value(o.tag()); },
-         [](GameObject& o, const Value& v, std::string& e) {
-             if (!v.isString()) return e = "expected a string, got " + v.kindName(), false;
-             o.setTag(v.asString());
-             return true;
-         }},
-        {"active", SType::K::Scalar, [](const GameObject& o) { return Value(o.activeSelf()); },
-         [](GameObject& o, const Value& v, std::string& e) {
-             if (!v.isBool()) return e = "expected true or false, got " + v.kindName(), false;
-             o.setActive(v.asBool());
-             return true;
-         }},
-        {"activeInHierarchy", SType::K::Scalar, [](const GameObject& o) { return Value(o.activeInHierarchy()); },
-         nullptr},
-        {"position", SType::K::Vector, [](const GameObject& o) { return Value(o.position()); },
-         [](GameObject& o, const Value& v, std::string& e) {
-             Vec3 x;
-             if (!setVector(v, x, e)) return false;
-             o.setPosition(x);
-             return true;
-         }},
-        {"localPosition", SType::K::Vector, [](const GameObject& o) { return Value(o.localPosition()); },
-         [](GameObject& o, const Value& v, std::string& e) {
-             Vec3 x;
-             if (!setVector(v, x, e)) return false;
-             o.setLocalPosition(x);
-             return true;
-         }},
-        {"eulerAngles", SType::K::Vector, [](const GameObject& o) { return Value(o.eulerAngles()); },
-         [](GameObject& o, const Value& v, std::string& e) {
-             Vec3 x;
-             if (!setVector(v, x, e)) return false;
-             o.setEulerAngles(x);
-             return true;
-         }},
-        {"localEulerAngles", SType::K::Vector, [](const GameObject& o) { return Value(o.localEulerAngles()); },
-         [](GameObject& o, const Value& v, std::string& e) {
-             Vec3 x;
-             if (!setVector(v, x, e)) return false;
-             o.setLocalEulerAngles(x);
-             return true;
-         }},
-        {"localScale", SType::K::Vector, [](const GameObject& o) { return Value(o.localScale()); },
-         [](GameObject& o, const Value& v, std::string& e) {
-             Vec3 x;
-             if (!setVector(v, x, e)) return false;
-             o.setLocalScale(x);
-             return true;
-         }},
-        {"parent", SType::K::Object, [](const GameObject& o) { return Value(static_cast<const Object*>(o.parent())); },
-         [](GameObject& o, const Value& v, std::string& e) {
-             if (v.isNone()) return o.setParent(nullptr), true;
-             GameObject* p = dynamic_cast<GameObject*>(v.asObject());
-             if (!p)
-                 if (auto* c = dynamic_cast<Component*>(v.asObject())) p = c->gameObject();
-             if (!p) return e = "expected an object, got " + v.kindName(), false;
-             if (p == &o || p->isChildOf(&o)) return e = "an object cannot be its own parent", false;
-             o.setParent(p);
-             return true;
-         }},
-        {"childCount", SType::K::Scalar, [](const GameObject& o) { return Value(o.childCount()); }, nullptr},
-        {"layer", SType::K::Scalar, [](const GameObject& o) { return Value(o.layer()); },
-         [](GameObject& o, const Value& v, std::string& e) {
-             if (!v.isInt()) return e = "expected a whole number, got " + v.kindName(), false;
-             o.setLayer(int(v.asInt()));
-             return true;
-         }},
-        // anchoredPosition is answered by the object's canvas component (see anchored()).
-        {"anchoredPosition", SType::K::Vector, nullptr, nullptr},
-    };
-    return list;
-}
-
-const Builtin* builtin(std::string_view name) {
-    for (auto& b : builtins())
-        if (name == b.name) return &b;
-    return nullptr;
+std::vector<std::string> objectMemberNames() {
+    std::vector<std::string> out;
+    for (auto& f : objectClass().fields) out.push_back(f.name);
+    out.emplace_back(kAnchored);
+    return out;
 }
 
 // The component of an object that places it on a canvas.
 Component* anchored(const GameObject& o, const FieldInfo*& field) {
     for (auto& c : o.components())
-        if ((field = c->classInfo().field("anchoredPosition"))) return c.get();
+        if ((field = c->classInfo().field(kAnchored))) return c.get();
     field = nullptr;
     return nullptr;
 }
@@ -462,13 +367,20 @@ GameObject* objectOf(const Value& v) {
     return nullptr;
 }
 
+// What a registered member or operation is called on: the object, the component or the asset
+// a value holds (none for a class-wide one).
+void* selfOf(const Value& v) {
+    if (v.isAsset()) return v.asAsset().get();
+    if (auto* c = dynamic_cast<Component*>(v.asObject())) return c;
+    return dynamic_cast<GameObject*>(v.asObject());
+}
+
 // One point along a path, and how it was reached from the one before (for writing back).
 struct Link {
-    enum class How { Root, Builtin, Anchored, Field, StaticField, Axis, Index, ReadOnly };
+    enum class How { Root, Anchored, Field, StaticField, Axis, Index, ReadOnly };
     Value value;
-    SType type;
+    Reach type;
     How how = How::Root;
-    const Builtin* builtin = nullptr;
     const FieldInfo* field = nullptr;
     int axis = -1;
     int64_t index = -1;
@@ -492,31 +404,23 @@ struct Walker {
 
     bool root() {
         Link l;
+        auto objectAt = [&](GameObject* o, std::string label, std::string whyMissing) {
+            l.value = Value(static_cast<const Object*>(o));
+            l.type = reachOf(TypeDesc(Kind::Object, "GameObject"));
+            if (!o) missing(std::move(whyMissing));
+            l.label = std::move(label);
+        };
         switch (path.root) {
-            case ValuePath::Root::Tag: {
-                GameObject* o = World::findWithTag(path.rootName);
-                l.value = Value(static_cast<const Object*>(o));
-                l.type.k = SType::K::Object;
-                if (!o) missing("no active object has the tag '" + path.rootName + "'");
-                l.label = "@" + path.rootName;
+            case ValuePath::Root::Tag:
+                objectAt(World::findWithTag(path.rootName), "@" + path.rootName,
+                         "no active object has the tag '" + path.rootName + "'");
                 break;
-            }
-            case ValuePath::Root::Name: {
-                GameObject* o = World::find(path.rootName);
-                l.value = Value(static_cast<const Object*>(o));
-                l.type.k = SType::K::Object;
-                if (!o) missing("no active object is named '" + path.rootName + "'");
-                l.label = "#" + path.rootName;
+            case ValuePath::Root::Name:
+                objectAt(World::find(path.rootName), "#" + path.rootName, "no active object is named '" + path.rootName + "'");
                 break;
-            }
-            case ValuePath::Root::Hierarchy: {
-                GameObject* o = World::findByPath(path.rootName);
-                l.value = Value(static_cast<const Object*>(o));
-                l.type.k = SType::K::Object;
-                if (!o) missing("no object at /" + path.rootName);
-                l.label = "/" + path.rootName;
+            case ValuePath::Root::Hierarchy:
+                objectAt(World::findByPath(path.rootName), "/" + path.rootName, "no object at /" + path.rootName);
                 break;
-            }
             case ValuePath::Root::Component: {
                 const ClassInfo* cls = Registry::find(path.rootName);
                 if (!cls || !cls->isComponent)
@@ -524,8 +428,7 @@ struct Walker {
                                 didYouMean(path.rootName, componentClassNames()));
                 Component* c = World::findComponent(*cls, true);
                 l.value = Value(static_cast<const Object*>(c));
-                l.type.k = SType::K::Component;
-                l.type.cls = cls;
+                l.type = reachOf(TypeDesc(Kind::Object, cls->name));
                 if (!c) missing("no " + path.rootName + " in the loaded scene");
                 l.label = ":" + path.rootName;
                 break;
@@ -533,8 +436,7 @@ struct Walker {
             case ValuePath::Root::Class: {
                 const ClassInfo* cls = Registry::find(path.rootName);
                 if (!cls) return fail("unknown class '" + path.rootName + "'" + didYouMean(path.rootName, classNames()));
-                l.type.k = SType::K::Class;
-                l.type.cls = cls;
+                l.type = classReach(*cls);
                 l.label = path.rootName;
                 break;
             }
@@ -548,13 +450,13 @@ struct Walker {
                                 (near.empty() ? std::string(" (set it first with let)") : " (did you mean '$" + near + "'?)"));
                 }
                 l.value = it->second;
-                l.type = typeOf(l.value);
+                l.type = reachOf(l.value);
                 l.label = "$" + path.rootName;
                 break;
             }
             case ValuePath::Root::Prefs: {
                 if (Prefs::hasKey(path.rootName)) l.value = Value(int64_t(Prefs::getInt(path.rootName)));
-                l.type.k = SType::K::Scalar;
+                l.type.type.kind = Kind::Int;
                 l.label = "prefs." + path.rootName;
                 break;
             }
@@ -568,12 +470,12 @@ struct Walker {
     bool member(const Link& at, const ClassInfo& staticCls, void* self, const ClassInfo* liveCls, size_t& s, Link& l) {
         const PathStep& step = path.steps[s];
         const ClassInfo& cls = liveCls ? *liveCls : staticCls;
-        bool classRoot = at.type.k == SType::K::Class;
+        bool classRoot = at.type.classRoot;
         if (!classRoot) {
             if (const FieldInfo* f = cls.field(step.name)) {
                 l.how = Link::How::Field;
                 l.field = f;
-                l.type = typeOf(f->type);
+                l.type = reachOf(f->type);
                 if (self) l.value = f->get(self);
                 return true;
             }
@@ -581,7 +483,7 @@ struct Walker {
         if (const FieldInfo* f = cls.staticField(step.name)) {
             l.how = Link::How::StaticField;
             l.field = f;
-            l.type = typeOf(f->type);
+            l.type = reachOf(f->type);
             l.value = f->get(nullptr);
             return true;
         }
@@ -594,7 +496,7 @@ struct Walker {
                 const std::string& key = path.steps[s + 1].name;
                 ++s;
                 l.how = Link::How::ReadOnly;
-                l.type = typeOf(op->result);
+                l.type = reachOf(op->result);
                 l.label += "." + key;
                 if (self || op->isStatic) {
                     Value arg(key);
@@ -618,7 +520,7 @@ struct Walker {
         if (classRoot)
             return fail(cls.name + " has no class-wide member '" + step.name + "'" +
                         didYouMean(step.name, memberNames(cls, false, true, true)));
-        if (builtin(step.name))
+        if (isObjectMember(step.name))
             return fail(cls.name + " has no field '" + step.name + "'; its object has: write " + at.label + ".gameObject." +
                         step.name);
         return fail(cls.name + " has no field '" + step.name + "'" + didYouMean(step.name, memberNames(cls, true, true, true)));
@@ -626,36 +528,34 @@ struct Walker {
 
     bool objectMember(const Link& at, const PathStep& step, Link& l) {
         GameObject* o = objectOf(at.value);
-        const Builtin* b = builtin(step.name);
-        if (!b) {
-            // A component's field written on its object: point at the right path.
-            if (o)
-                for (auto& c : o->components())
-                    if (c->classInfo().field(step.name))
-                        return fail("an object has no member '" + step.name + "'; its " + c->classInfo().name +
-                                    " has: write " + at.label + ":" + c->classInfo().name + "." + step.name);
-            std::vector<std::string> names;
-            for (auto& x : builtins()) names.push_back(x.name);
-            std::string near = didYouMean(step.name, names);
-            return fail("an object has no member '" + step.name + "'" +
-                        (near.empty() ? std::string(" (a component is reached with :Class)") : near));
-        }
-        l.type.k = b->kind;
-        l.builtin = b;
-        if (b->get) {
-            l.how = b->set ? Link::How::Builtin : Link::How::ReadOnly;
-            if (o) l.value = b->get(*o);
+        if (const FieldInfo* f = objectClass().field(step.name)) {
+            l.how = Link::How::Field;
+            l.field = f;
+            l.type = reachOf(f->type);
+            if (o) l.value = f->get(o);
             return true;
         }
-        l.how = Link::How::Anchored;
-        if (o) {
-            const FieldInfo* f = nullptr;
-            if (Component* c = anchored(*o, f))
-                l.value = f->get(c);
-            else
-                missing("object '" + o->name + "' is not on a canvas (nothing gives it an anchoredPosition)");
+        if (step.name == kAnchored) {
+            l.how = Link::How::Anchored;
+            l.type.type.kind = Kind::Vec3;
+            if (o) {
+                const FieldInfo* f = nullptr;
+                if (Component* c = anchored(*o, f))
+                    l.value = f->get(c);
+                else
+                    missing("object '" + o->name + "' is not on a canvas (nothing gives it an anchoredPosition)");
+            }
+            return true;
         }
-        return true;
+        // A component's field written on its object: point at the right path.
+        if (o)
+            for (auto& c : o->components())
+                if (c->classInfo().field(step.name))
+                    return fail("an object has no member '" + step.name + "'; its " + c->classInfo().name +
+                                " has: write " + at.label + ":" + c->classInfo().name + "." + step.name);
+        std::string near = didYouMean(step.name, objectMemberNames());
+        return fail("an object has no member '" + step.name + "'" +
+                    (near.empty() ? std::string(" (a component is reached with :Class)") : near));
     }
 
     bool step(size_t& s) {
@@ -663,90 +563,79 @@ struct Walker {
         const PathStep& step = path.steps[s];
         Link l;
         l.label = at.label;
-        bool none = at.value.isNone() && at.type.k != SType::K::Class;
-        SType type = at.type;
-        if (type.k == SType::K::Unknown && !none) type = typeOf(at.value);
+        bool none = at.value.isNone() && !at.type.classRoot;
+        Reach type = at.type;
+        if (type.unknown() && !none) type = reachOf(at.value);
 
         switch (step.kind) {
             case PathStep::Kind::Member: {
                 l.label += "." + step.name;
-                switch (type.k) {
-                    case SType::K::Unknown: l.how = Link::How::ReadOnly; break;
-                    case SType::K::Object:
-                        if (!objectMember(at, step, l)) return false;
-                        break;
-                    case SType::K::Component: {
-                        auto* c = dynamic_cast<Component*>(at.value.asObject());
-                        if (!member(at, *type.cls, c, c ? &c->classInfo() : nullptr, s, l)) return false;
-                        break;
-                    }
-                    case SType::K::Class:
-                        if (!member(at, *type.cls, nullptr, nullptr, s, l)) return false;
-                        break;
-                    case SType::K::Vector:
-                    case SType::K::Color: {
-                        static const char* axes = "xyzw";
-                        static const char* channels = "rgba";
-                        const char* names = type.k == SType::K::Vector ? axes : channels;
-                        int count = type.k == SType::K::Vector ? 3 : 4;
-                        int axis = -1;
-                        for (int a = 0; a < count; ++a)
-                            if (step.name.size() == 1 && step.name[0] == names[a]) axis = a;
-                        if (axis < 0)
-                            return fail(describe(type, at.value) + " has no member '" + step.name + "' (it has " +
-                                        (count == 3 ? "x, y and z)" : "r, g, b and a)"));
-                        l.how = Link::How::Axis;
-                        l.axis = axis;
-                        l.type.k = SType::K::Scalar;
-                        if (!none) {
-                            if (at.value.isVec3()) {
-                                Vec3 v = at.value.asVec3();
-                                l.value = Value(double(axis == 0 ? v.x : axis == 1 ? v.y : v.z));
-                            } else if (at.value.isColor()) {
-                                Color c = at.value.asColor();
-                                l.value = Value(double(axis == 0 ? c.r : axis == 1 ? c.g : axis == 2 ? c.b : c.a));
-                            }
+                if (type.unknown()) {
+                    l.how = Link::How::ReadOnly;
+                } else if (type.object()) {
+                    if (!objectMember(at, step, l)) return false;
+                } else if (type.component()) {
+                    auto* c = dynamic_cast<Component*>(at.value.asObject());
+                    if (!member(at, *type.cls, c, c ? &c->classInfo() : nullptr, s, l)) return false;
+                } else if (type.classRoot) {
+                    if (!member(at, *type.cls, nullptr, nullptr, s, l)) return false;
+                } else if (type.vector() || type.colour()) {
+                    static const char* axes = "xyzw";
+                    static const char* channels = "rgba";
+                    const char* names = type.vector() ? axes : channels;
+                    int count = type.vector() ? 3 : 4;
+                    int axis = -1;
+                    for (int a = 0; a < count; ++a)
+                        if (step.name.size() == 1 && step.name[0] == names[a]) axis = a;
+                    if (axis < 0)
+                        return fail(describe(type, at.value) + " has no member '" + step.name + "' (it has " +
+                                    (count == 3 ? "x, y and z)" : "r, g, b and a)"));
+                    l.how = Link::How::Axis;
+                    l.axis = axis;
+                    l.type.type.kind = Kind::Float;
+                    if (!none) {
+                        if (at.value.isVec3()) {
+                            Vec3 v = at.value.asVec3();
+                            l.value = Value(double(axis == 0 ? v.x : axis == 1 ? v.y : v.z));
+                        } else if (at.value.isColor()) {
+                            Color c = at.value.asColor();
+                            l.value = Value(double(axis == 0 ? c.r : axis == 1 ? c.g : axis == 2 ? c.b : c.a));
                         }
-                        break;
                     }
-                    case SType::K::Array:
-                        if (step.name != "length")
-                            return fail("an array has no member '" + step.name + "' (it has length and [i])");
+                } else if (type.array()) {
+                    if (step.name != "length")
+                        return fail("an array has no member '" + step.name + "' (it has length and [i])");
+                    l.how = Link::How::ReadOnly;
+                    l.type.type.kind = Kind::Int;
+                    if (!none && at.value.isArray()) l.value = Value(int64_t(at.value.asArray().size()));
+                } else if (type.asset()) {
+                    if (step.name == "name") {
                         l.how = Link::How::ReadOnly;
-                        l.type.k = SType::K::Scalar;
-                        if (!none && at.value.isArray()) l.value = Value(int64_t(at.value.asArray().size()));
-                        break;
-                    case SType::K::Asset: {
-                        if (step.name == "name") {
-                            l.how = Link::How::ReadOnly;
-                            l.type.k = SType::K::Scalar;
-                            if (!none) l.value = Value(at.value.asAsset()->name());
-                            break;
-                        }
-                        const ClassInfo* cls = type.cls ? type.cls : Registry::find(type.asset);
+                        l.type.type.kind = Kind::String;
+                        if (!none) l.value = Value(at.value.asAsset()->name());
+                    } else {
+                        const ClassInfo* cls = type.cls ? type.cls : Registry::find(type.type.className);
                         if (!cls)
-                            return fail(withArticle(type.asset.empty() ? std::string("asset") : type.asset) +
+                            return fail(withArticle(type.type.className.empty() ? std::string("asset") : type.type.className) +
                                         " has no member '" + step.name + "' (it has name)");
                         // Assets registered as classes are read with the asset as `self`.
                         void* self = none ? nullptr : static_cast<void*>(at.value.asAsset().get());
                         if (!member(at, *cls, self, nullptr, s, l)) return false;
-                        break;
                     }
-                    case SType::K::Scalar:
-                        return fail(at.label + " is " + describe(type, at.value) + ", which has no member '" + step.name + "'");
+                } else {
+                    return fail(at.label + " is " + describe(type, at.value) + ", which has no member '" + step.name + "'");
                 }
                 break;
             }
             case PathStep::Kind::Component: {
                 l.label += ":" + step.name;
-                if (type.k != SType::K::Object && type.k != SType::K::Component && type.k != SType::K::Unknown)
+                if (!type.object() && !type.component() && !type.unknown())
                     return fail("':" + step.name + "' needs an object, but " + at.label + " is " + describe(type, at.value));
                 const ClassInfo* cls = Registry::find(step.name);
                 if (!cls || !cls->isComponent)
                     return fail("unknown component '" + step.name + "'" + didYouMean(step.name, componentClassNames()));
                 l.how = Link::How::ReadOnly;
-                l.type.k = SType::K::Component;
-                l.type.cls = cls;
+                l.type = reachOf(TypeDesc(Kind::Object, cls->name));
                 if (!none) {
                     GameObject* o = objectOf(at.value);
                     if (!o) return fail("':" + step.name + "' needs an object, but " + at.label + " is " + describe(type, at.value));
@@ -758,12 +647,12 @@ struct Walker {
             }
             case PathStep::Kind::Index: {
                 l.label += "[" + std::to_string(step.index) + "]";
-                if (type.k != SType::K::Array && type.k != SType::K::Unknown)
+                if (!type.array() && !type.unknown())
                     return fail("[" + std::to_string(step.index) + "] needs an array, but " + at.label + " is " +
                                 describe(type, at.value));
                 l.how = Link::How::Index;
                 l.index = step.index;
-                if (type.element) l.type = typeOf(*type.element);
+                if (type.type.element) l.type = reachOf(*type.type.element);
                 if (!none) {
                     if (!at.value.isArray())
                         return fail("[" + std::to_string(step.index) + "] needs an array, but " + at.label + " is " +
@@ -771,7 +660,7 @@ struct Walker {
                     auto& list = at.value.asArray();
                     if (step.index < int64_t(list.size())) {
                         l.value = list[size_t(step.index)];
-                        if (l.type.k == SType::K::Unknown) l.type = typeOf(l.value);
+                        if (l.type.unknown()) l.type = reachOf(l.value);
                     } else {
                         missing(at.label + " has " + std::to_string(list.size()) + " element" + (list.size() == 1 ? "" : "s"));
                     }
@@ -781,27 +670,22 @@ struct Walker {
             case PathStep::Kind::Call: {
                 l.label += "." + step.name + "()";
                 l.how = Link::How::ReadOnly;
-                if (type.k == SType::K::Unknown) break;
-                const ClassInfo* cls = type.cls;
-                Component* c = nullptr;
-                if (type.k == SType::K::Component) {
-                    c = dynamic_cast<Component*>(at.value.asObject());
-                    if (c) cls = &c->classInfo();
-                }
-                if (type.k != SType::K::Component && type.k != SType::K::Class && !(type.k == SType::K::Asset && cls))
+                if (type.unknown()) break;
+                if (!type.object() && !type.component() && !type.classRoot && !(type.asset() && type.cls))
                     return fail(step.name + "() needs a component or a class, but " + at.label + " is " + describe(type, at.value));
+                const ClassInfo* cls = type.cls;
+                void* self = none ? nullptr : selfOf(at.value);
+                if (auto* c = dynamic_cast<Component*>(at.value.asObject())) cls = &c->classInfo();
                 const OpInfo* op = cls->op(step.name, 0);
-                if (!op || (type.k == SType::K::Class && !op->isStatic)) {
+                if (!op || (type.classRoot && !op->isStatic)) {
                     if (const OpInfo* other = cls->op(step.name))
                         return fail(cls->name + "." + step.name + " takes " + std::to_string(other->args.size()) +
                                     " argument" + (other->args.size() == 1 ? "" : "s") + ": use call PATH ARG...");
-                    if (!c && subclassHas(*cls, step.name)) break;
+                    if (!self && subclassHas(*cls, step.name)) break;
                     return fail(cls->name + " has no operation '" + step.name + "'" +
-                                didYouMean(step.name, opNames(*cls, type.k == SType::K::Class)));
+                                didYouMean(step.name, opNames(*cls, type.classRoot)));
                 }
-                l.type = typeOf(op->result);
-                void* self = type.k == SType::K::Asset ? (none ? nullptr : static_cast<void*>(at.value.asAsset().get()))
-                                                       : static_cast<void*>(c);
+                l.type = reachOf(op->result);
                 if (self || op->isStatic) {
                     std::string why;
                     if (!op->invoke(op->isStatic ? nullptr : self, {}, l.value, why)) return fail(l.label + ": " + why);
@@ -837,13 +721,6 @@ struct Walker {
         switch (l.how) {
             case Link::How::Root:
             case Link::How::ReadOnly: return fail(l.label + " cannot be set (it is read-only)");
-            case Link::How::Builtin: {
-                GameObject* o = objectOf(at.value);
-                if (!o) return needsTarget();
-                std::string why;
-                if (!l.builtin->set(*o, v, why)) return fail("cannot set " + l.label + ": " + why);
-                return true;
-            }
             case Link::How::Anchored: {
                 GameObject* o = objectOf(at.value);
                 if (!o) return needsTarget();
@@ -861,8 +738,7 @@ struct Walker {
                 void* self = nullptr;
                 if (l.how == Link::How::Field) {
                     if (at.value.isNone()) return needsTarget();
-                    self = at.value.isAsset() ? static_cast<void*>(at.value.asAsset().get())
-                                              : static_cast<void*>(dynamic_cast<Component*>(at.value.asObject()));
+                    self = selfOf(at.value);
                 }
                 std::string why;
                 if (!l.field->set(self, v, why)) return fail("cannot set " + l.label + ": " + why);
@@ -937,47 +813,21 @@ bool callPath(const ValuePath& path, const Variables& variables, std::span<const
     std::string label = at.label + "." + name;
     int argc = int(args.size());
     auto countText = [](size_t n) { return std::to_string(n) + " argument" + (n == 1 ? "" : "s"); };
-    SType type = at.type;
-    bool none = at.value.isNone() && type.k != SType::K::Class;
-    if (type.k == SType::K::Unknown && !none) type = typeOf(at.value);
-    if (none && type.k == SType::K::Unknown) {
+    Reach type = at.type;
+    bool none = at.value.isNone() && !type.classRoot;
+    if (type.unknown() && !none) type = reachOf(at.value);
+    auto noTarget = [&]() {
         error = "cannot call " + label + ": " + (w.whyNone.empty() ? at.label + " is none" : w.whyNone);
         return false;
-    }
-
-    if (type.k == SType::K::Object) {
-        GameObject* o = objectOf(at.value);
-        if (name == "SetActive") {
-            if (argc != 1 || !args[0].isBool()) {
-                error = label + " takes one argument, true or false";
-                return false;
-            }
-            if (!o) {
-                error = "cannot call " + label + ": " + (w.whyNone.empty() ? at.label + " is none" : w.whyNone);
-                return false;
-            }
-            o->setActive(args[0].asBool());
-            result = Value();
-            return true;
-        }
-        if (o)
-            for (auto& c : o->components())
-                if (c->classInfo().op(name)) {
-                    error = "an object has no operation '" + name + "'; its " + c->classInfo().name + " has: call " +
-                            at.label + ":" + c->classInfo().name + "." + name;
-                    return false;
-                }
-        error = "an object has no operation '" + name + "' (it has SetActive; a component is reached with :Class)";
-        return false;
-    }
-    if (type.k != SType::K::Component && type.k != SType::K::Class && !(type.k == SType::K::Asset && type.cls)) {
+    };
+    if (none && type.unknown()) return noTarget();
+    if (!type.object() && !type.component() && !type.classRoot && !(type.asset() && type.cls)) {
         error = "cannot call " + label + ": " + at.label + " is " + describe(type, at.value);
         return false;
     }
     const ClassInfo* cls = type.cls;
-    Component* c = nullptr;
-    if (type.k == SType::K::Component && (c = dynamic_cast<Component*>(at.value.asObject()))) cls = &c->classInfo();
-    bool staticOnly = type.k == SType::K::Class;
+    if (auto* c = dynamic_cast<Component*>(at.value.asObject())) cls = &c->classInfo();
+    bool staticOnly = type.classRoot;
     const OpInfo* op = cls->op(name, argc);
     if (op && staticOnly && !op->isStatic) op = nullptr;
     if (!op) {
@@ -997,17 +847,27 @@ bool callPath(const ValuePath& path, const Variables& variables, std::span<const
                     cls->name + "." + name;
             return false;
         }
+        if (type.object()) {
+            // An operation of a component called on its object: point at the right path.
+            if (GameObject* o = objectOf(at.value))
+                for (auto& c : o->components())
+                    if (c->classInfo().op(name)) {
+                        error = "an object has no operation '" + name + "'; its " + c->classInfo().name + " has: call " +
+                                at.label + ":" + c->classInfo().name + "." + name;
+                        return false;
+                    }
+            std::string has;
+            for (auto& n : opNames(*cls, false)) has += (has.empty() ? "" : ", ") + n;
+            error = "an object has no operation '" + name + "' (it has " + has + "; a component is reached with :Class)";
+            return false;
+        }
         error = cls->name + " has no operation '" + name + "'" + didYouMean(name, opNames(*cls, staticOnly));
         return false;
     }
     void* self = nullptr;
     if (!op->isStatic) {
-        self = type.k == SType::K::Asset ? (none ? nullptr : static_cast<void*>(at.value.asAsset().get()))
-                                         : static_cast<void*>(c);
-        if (!self) {
-            error = "cannot call " + label + ": " + (w.whyNone.empty() ? at.label + " is none" : w.whyNone);
-            return false;
-        }
+        self = none ? nullptr : selfOf(at.value);
+        if (!self) return noTarget();
     }
     std::string why;
     if (!op->invoke(self, args, result, why)) {

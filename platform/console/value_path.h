@@ -4,10 +4,11 @@
 //   @TAG  #NAME  /A/B/C  :Component  Class.member  $NAME  prefs.KEY      (roots)
 //   :Component  .member  [i]  .NAME()                                    (after a root)
 //
-// Every object has name, tag, active, activeInHierarchy, position, localPosition, eulerAngles,
-// localEulerAngles, localScale, parent, childCount, layer, and on a canvas anchoredPosition
-// (read from its component that registers a field of that name). Vectors have x, y, z; colours
-// r, g, b, a; arrays length; assets name.
+// Every object has the members GameObject registers (name, tag, active, activeInHierarchy,
+// position, localPosition, eulerAngles, localEulerAngles, localScale, parent, childCount,
+// children, layer, and the operation SetActive), and on a canvas anchoredPosition (read from
+// its component that registers a field of that name). Vectors have x, y, z; colours r, g, b, a;
+// arrays length; assets name.
 //
 // A keyed member such as an animator's params.NAME or a material's props.NAME is an operation
 // registered under that member's name taking one string: `c.op("params", &Animator::param)`

@@ -172,7 +172,8 @@ public:
         return *this;
     }
 
-    // A value read and written through operations (setter optional: read-only without one).
+    // A value read and written through operations (setter optional: read-only without one). A
+    // setter that can refuse a value takes (T&, value, std::string& error) and returns false.
     template <class G, class S = std::nullptr_t>
     ClassBuilder& property(const char* name, G getter, S setter = nullptr) {
         using F = detail::ArgType<std::invoke_result_t<G, const T&>>;
@@ -186,7 +187,10 @@ public:
             f.set = [setter](void* self, const Value& v, std::string& error) {
                 F value{};
                 if (!FieldTraits<F>::set(value, v, error)) return false;
-                std::invoke(setter, *static_cast<T*>(self), value);
+                if constexpr (std::is_invocable_r_v<bool, S, T&, F, std::string&>)
+                    return std::invoke(setter, *static_cast<T*>(self), value, error);
+                else
+                    std::invoke(setter, *static_cast<T*>(self), value);
                 return true;
             };
         }

@@ -19,18 +19,21 @@ void EventList::invoke(const Value& eventArgument) const {
             if (auto* c = dynamic_cast<Component*>(target)) go = c->gameObject();
         if (!go) continue;
         const Value& arg = b.hasArgument ? b.argument : eventArgument;
-        if (b.component == "GameObject") {
-            if (b.op == "SetActive" && arg.isBool()) go->setActive(arg.asBool());
-            continue;
+        // The component "GameObject" is the object itself.
+        const ClassInfo* cls = &classInfoOf<GameObject>();
+        void* self = go;
+        if (b.component != cls->name) {
+            Component* c = dynamic_cast<Component*>(target);
+            if (!c || c->classInfo().name != b.component) c = go->getComponent(b.component);
+            if (!c) {
+                mb::log("event: object '" + go->name + "' has no " + b.component + " for " + b.op);
+                continue;
+            }
+            cls = &c->classInfo();
+            self = c;
         }
-        Component* c = dynamic_cast<Component*>(target);
-        if (!c || c->classInfo().name != b.component) c = go->getComponent(b.component);
-        if (!c) {
-            mb::log("event: object '" + go->name + "' has no " + b.component + " for " + b.op);
-            continue;
-        }
-        const OpInfo* op = c->classInfo().op(b.op, arg.isNone() ? 0 : 1);
-        if (!op) op = c->classInfo().op(b.op);
+        const OpInfo* op = cls->op(b.op, arg.isNone() ? 0 : 1);
+        if (!op) op = cls->op(b.op);
         if (!op) {
             mb::log("event: " + b.component + " has no operation " + b.op);
             continue;
@@ -39,7 +42,7 @@ void EventList::invoke(const Value& eventArgument) const {
         std::string error;
         std::span<const Value> args;
         if (op->args.size() == 1) args = std::span<const Value>(&arg, 1);
-        if (!op->invoke(op->isStatic ? nullptr : c, args, result, error))
+        if (!op->invoke(op->isStatic ? nullptr : self, args, result, error))
             mb::log("event: " + b.component + "." + b.op + ": " + error);
     }
     for (auto& l : extra) l();

@@ -3,7 +3,8 @@
 // each names an object, a component class on it, an operation, and at most one argument.
 // In scene files:  "onClick": [{"target": {"ref": "Main Camera"}, "component": "TimeController",
 //                               "op": "Pasue"}, {"target": ..., "op": "levels", "arg": 3}]
-// The component "GameObject" reaches the object itself ("SetActive" with true or false).
+// The component "GameObject" reaches the object itself (its operations: "SetActive" with true
+// or false).
 #include <functional>
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 
 #include "platform/base/log.h"
 #include "platform/base/slab_pool.h"
+#include "platform/core/class_builder.h"
 #include "platform/core/component.h"
 #include "platform/base/log.h"
 #include "platform/base/slab_pool.h"
@@ -321,6 +322,45 @@ void GameObject::sendMessageUpwards(std::string_view op, const Value& argument) 
 void GameObject::broadcastMessage(std::string_view op, const Value& argument) {
     deliver(*this, op, argument);
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->broadcastMessage(op, argument);
+}
+
+// What every object has, as scene files, event bindings and the console name it. Scene files
+// write the local pose as position, rotation and scale (scene/scene_file.cpp).
+MB_REGISTER(GameObject) {
+    // Set through setName and setTag, so that World's look-ups follow.
+    c.property(
+        "name", [](const GameObject& o) { return o.name; }, [](GameObject& o, std::string name) { o.setName(std::move(name)); });
+    c.property("tag", &GameObject::tag, &GameObject::setTag);
+    c.property("active", &GameObject::activeSelf, &GameObject::setActive);
+    c.property("activeInHierarchy", &GameObject::activeInHierarchy);
+    c.property("position", &GameObject::position, &GameObject::setPosition);
+    c.property("localPosition", &GameObject::localPosition, &GameObject::setLocalPosition);
+    c.property("eulerAngles", &GameObject::eulerAngles, &GameObject::setEulerAngles);
+    c.property("localEulerAngles", &GameObject::localEulerAngles, &GameObject::setLocalEulerAngles);
+    c.property("localScale", &GameObject::localScale, &GameObject::setLocalScale);
+    c.property(
+        "parent", [](const GameObject& o) { return Ref<GameObject>(o.parent()); },
+        [](GameObject& o, Ref<GameObject> parent, std::string& error) {
+            if (parent && (parent.get() == &o || parent->isChildOf(&o))) return error = "an object cannot be its own parent", false;
+            o.setParent(parent);
+            return true;
+        });
+    c.property("childCount", &GameObject::childCount);
+    // Active or not, in hierarchy order.
+    c.property("children", [](const GameObject& o) {
+        std::vector<Ref<GameObject>> list;
+        for (auto& child : o.children()) list.emplace_back(child.get());
+        return list;
+    });
+    // The physics layers are 0 to 31: masks have a bit for each.
+    c.property(
+        "layer", [](const GameObject& o) { return o.layer(); },
+        [](GameObject& o, int layer, std::string& error) {
+            if (layer < 0 || layer > 31) return error = "expected a layer number 0 to 31", false;
+            o.setLayer(layer);
+            return true;
+        });
+    c.op("SetActive", &GameObject::setActive);
 }
 
 }  // namespace mb

@@ -200,40 +200,36 @@ struct SceneBuilder {
         return true;
     }
 
+    // An object's own keys, in the order they are read: the registered members of GameObject
+    // they set (a file writes the local pose as position, rotation and scale), and what a value
+    // of the wrong kind is told where the member's type would say less.
+    struct ObjectKey {
+        const char* key;
+        const char* member;
+        const char* expected;
+    };
+    static constexpr ObjectKey kObjectKeys[] = {
+        {"name", "name", nullptr},
+        {"tag", "tag", nullptr},
+        {"layer", "layer", "expected a layer number 0 to 31"},
+        {"active", "active", nullptr},
+        {"position", "localPosition", nullptr},
+        {"rotation", "localEulerAngles", "expected Euler angles [x, y, z] in degrees"},
+        {"scale", "localScale", nullptr},
+    };
+
     bool applyObjectKeys(const Json& j, const std::string& place, GameObject& o) {
-        if (j.contains("name")) {
-            if (!j["name"].is_string()) return fail(key(place, "name"), "expected a string");
-            o.name = j["name"].str();
-        } else if (!j.contains("template")) {
-            return fail(place, "an object needs a \"name\"");
-        }
-        if (j.contains("tag")) {
-            if (!j["tag"].is_string()) return fail(key(place, "tag"), "expected a string");
-            o.setTag(j["tag"].str());
-        }
-        if (j.contains("layer")) {
-            // Compared as 64 bits: 4294967297 is no layer 1.
-            if (!j["layer"].is_number_integer() || j["layer"].int64() < 0 || j["layer"].int64() > 31)
-                return fail(key(place, "layer"), "expected a layer number 0 to 31");
-            o.layer_ = int(j["layer"].int64());
-        }
-        if (j.contains("active")) {
-            if (!j["active"].is_boolean()) return fail(key(place, "active"), "expected true or false");
-            o.activeSelf_ = j["active"].boolean();
-        }
-        float v[3];
-        if (j.contains("position")) {
-            if (!readVector(j["position"], 3, v, key(place, "position"), "expected a vector [x, y, z]")) return false;
-            o.localPosition_ = {v[0], v[1], v[2]};
-        }
-        if (j.contains("rotation")) {
-            if (!readVector(j["rotation"], 3, v, key(place, "rotation"), "expected Euler angles [x, y, z] in degrees"))
-                return false;
-            o.localRotation_ = Quat::euler(v[0], v[1], v[2]);
-        }
-        if (j.contains("scale")) {
-            if (!readVector(j["scale"], 3, v, key(place, "scale"), "expected a vector [x, y, z]")) return false;
-            o.localScale_ = {v[0], v[1], v[2]};
+        if (!j.contains("name") && !j.contains("template")) return fail(place, "an object needs a \"name\"");
+        const ClassInfo& members = classInfoOf<GameObject>();
+        Where object(place);
+        for (const ObjectKey& k : kObjectKeys) {
+            if (!j.contains(k.key)) continue;
+            const FieldInfo* f = members.field(k.member);
+            Where here(object, k.key);
+            Value v;
+            if (!toValue(j[k.key], f->type, here, v, k.expected)) return false;
+            std::string why;
+            if (!f->set(&o, v, why)) return fail(here, why);
         }
         return true;
     }
@@ -356,18 +352,20 @@ struct SceneBuilder {
         return true;
     }
 
-    bool toValue(const Json& j, const TypeDesc& t, const Where& place, Value& out) {
+    // `expected`, when given, is what a value of the wrong kind is told (else what its type says).
+    bool toValue(const Json& j, const TypeDesc& t, const Where& place, Value& out, const char* expected = nullptr) {
         using K = TypeDesc::Kind;
         float v[4];
+        auto told = [&](const char* otherwise) { return std::string(expected ? expected : otherwise); };
         switch (t.kind) {
             case K::Bool:
-                if (!j.is_boolean()) return fail(place, "expected true or false");
+                if (!j.is_boolean()) return fail(place, told("expected true or false"));
                 out = Value(j.boolean());
                 return true;
             case K::Int:
-                if (!j.is_number_integer()) return fail(place, "expected a whole number");
+                if (!j.is_number_integer()) return fail(place, told("expected a whole number"));
                 if (j.type() == JsonValue::Type::Uint && j.int64() < 0)
-                    return fail(place, "a whole number beyond the range of 64 bits");
+                    return fail(place, told("a whole number beyond the range of 64 bits"));
                 out = Value(j.int64());
                 return true;
             case K::Float:
@@ -379,12 +377,12 @@ struct SceneBuilder {
                 out = Value(j.str());
                 return true;
             case K::Vec2:
-                if (!readVector(j, 2, v, place, "expected a vector [x, y]")) return false;
+                if (!readVector(j, 2, v, place, told("expected a vector [x, y]"))) return false;
                 out = Value(Vec3{v[0], v[1], 0});
                 return true;
             case K::Vec3:
             case K::Quat:
-                if (!readVector(j, 3, v, place, "expected a vector [x, y, z]")) return false;
+                if (!readVector(j, 3, v, place, told("expected a vector [x, y, z]"))) return false;
                 out = Value(Vec3{v[0], v[1], v[2]});
                 return true;
             case K::Color: {
@@ -459,30 +457,25 @@ struct SceneBuilder {
             std::string component = call["component"].str(), op = call["op"].str();
             ValueArray binding{target, Value(component), Value(op)};
             int argc = call.contains("arg") ? 1 : 0;
-            if (component == "GameObject") {
-                if (op != "SetActive" || !call.contains("arg") || !call["arg"].is_boolean())
-                    return fail(here, "the object itself offers only \"SetActive\" with true or false");
-                binding.push_back(Value(call["arg"].boolean()));
-            } else {
-                const ClassInfo* cls = Registry::find(component);
-                if (!cls) return fail(key(here, "component"), "unknown component '" + component + "'" + didYouMean(nearestClass(component)));
-                auto* go = dynamic_cast<GameObject*>(target.asObject());
-                if (go && !go->getComponent(*cls))
-                    return fail(key(here, "target"), "object '" + go->name + "' has no " + component);
-                const OpInfo* info = cls->op(op, argc);
-                if (!info) {
-                    std::vector<std::string> names;
-                    for (const ClassInfo* c = cls; c; c = c->base)
-                        for (auto& o : c->ops) names.push_back(o.name);
-                    return fail(key(here, "op"), component + " has no operation '" + op + "' taking " +
-                                                     std::to_string(argc) + " argument" + (argc == 1 ? "" : "s") +
-                                                     didYouMean(Registry::nearest(op, names)));
-                }
-                if (argc) {
-                    Value arg;
-                    if (!toValue(call["arg"], info->args[0], key(here, "arg"), arg)) return false;
-                    binding.push_back(arg);
-                }
+            // The component "GameObject" is the object itself, with the operations it registers.
+            const ClassInfo* cls = Registry::find(component);
+            if (!cls) return fail(key(here, "component"), "unknown component '" + component + "'" + didYouMean(nearestClass(component)));
+            auto* go = dynamic_cast<GameObject*>(target.asObject());
+            if (go && cls != &classInfoOf<GameObject>() && !go->getComponent(*cls))
+                return fail(key(here, "target"), "object '" + go->name + "' has no " + component);
+            const OpInfo* info = cls->op(op, argc);
+            if (!info) {
+                std::vector<std::string> names;
+                for (const ClassInfo* c = cls; c; c = c->base)
+                    for (auto& o : c->ops) names.push_back(o.name);
+                return fail(key(here, "op"), component + " has no operation '" + op + "' taking " + std::to_string(argc) +
+                                                 " argument" + (argc == 1 ? "" : "s") +
+                                                 didYouMean(Registry::nearest(op, names)));
+            }
+            if (argc) {
+                Value arg;
+                if (!toValue(call["arg"], info->args[0], key(here, "arg"), arg)) return false;
+                binding.push_back(arg);
             }
             calls.push_back(Value(std::move(binding)));
         }
