@@ -7,6 +7,8 @@
   platform/game.h alone: any other platform/ header included there is an error.
 - The engine never includes game code, and neither does the bot (autoplay/), which plays
   through the player's inputs alone.
+- The door includes only what the game may use: no header of the engine's side (ENGINE_SIDE
+  below: the frame and its drivers, the renderer, the console, the window loop).
 - The engine stands on three floors, and includes only point down or along a floor:
   a folder of platform/ never includes a folder of a higher floor, and no folders include
   each other in a circle, on one floor or across them. Every folder of platform/ has its
@@ -35,6 +37,31 @@ FLOORS = (
     ("harness", ("engine", "autoplay", "console", "app")),
 )
 FLOOR_OF = {folder: level for level, (_, folders) in enumerate(FLOORS) for folder in folders}
+
+# Headers and folders of the engine's side, which the door never includes: the frame and its
+# drivers, scene adoption, the schedulers, raw input, drawing, and the whole harness.
+ENGINE_SIDE = (
+    "platform/base/slab_pool.h",
+    "platform/core/delayed_calls.h",
+    "platform/core/lifecycle.h",
+    "platform/core/world_state.h",
+    "platform/input/input_state.h",
+    "platform/physics/physics_scene.h",
+    "platform/physics/physics_world.h",
+    "platform/scene/scene_loader.h",
+    "platform/time/frame_clock.h",
+    "platform/time/sequences.h",
+    "platform/time/time_queue.h",
+    "platform/render/",
+    "platform/engine/",
+    "platform/autoplay/",
+    "platform/console/",
+    "platform/app/",
+)
+
+
+def engine_side(path):
+    return any(path == e or (e.endswith("/") and path.startswith(e)) for e in ENGINE_SIDE)
 
 
 def sources(root, folder):
@@ -116,6 +143,8 @@ def faults(root):
                 if rel != DOOR:
                     yield "%s:%d: the engine includes the game's door %s" % (rel, number, DOOR)
                 continue
+            if rel == DOOR and engine_side(target):
+                yield "%s:%d: the door includes %s, of the engine's side" % (rel, number, target)
             dest = folder_of(target)
             if source is None or dest is None or source == dest:
                 continue

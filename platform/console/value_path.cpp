@@ -142,38 +142,8 @@ bool parseValuePath(std::string_view text, ValuePath& out, std::string& error) {
 
 // --- formatting ---
 
-namespace {
-
-std::string number(double d) {
-    if (std::isnan(d)) return "nan";
-    if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
-    if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(int64_t(d));
-    // The shortest text that reads back as the same float (fields are kept as floats).
-    char buf[64];
-    for (int precision = 6; precision <= 17; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, d);
-        double back = std::strtod(buf, nullptr);
-        if (back == d || (precision <= 9 && float(back) == float(d))) break;
-    }
-    return buf;
-}
-
-}  // namespace
-
 std::string formatValue(const Value& v, bool quoteStrings) {
-    if (v.isNone()) return "none";
-    if (v.isBool()) return v.asBool() ? "true" : "false";
-    if (v.isInt()) return std::to_string(v.asInt());
-    if (v.isFloat()) return number(v.asNumber());
     if (v.isString()) return quoteStrings ? scriptString(v.asString()) : v.asString();
-    if (v.isVec3()) {
-        Vec3 x = v.asVec3();
-        return "(" + number(x.x) + "," + number(x.y) + "," + number(x.z) + ")";
-    }
-    if (v.isColor()) {
-        Color c = v.asColor();
-        return "(" + number(c.r) + "," + number(c.g) + "," + number(c.b) + "," + number(c.a) + ")";
-    }
     if (v.isArray()) {
         std::string s = "[";
         for (size_t i = 0; i < v.asArray().size(); ++i) s += (i ? ", " : "") + formatValue(v.asArray()[i], true);

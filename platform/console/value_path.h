@@ -64,8 +64,9 @@ bool callPath(const ValuePath& path, const Variables& variables, std::span<const
 // The candidate a misspelt `word` most likely meant (one it begins, else the closest), or "".
 std::string nearestName(std::string_view word, const std::vector<std::string>& candidates);
 
-// Values as the console shows them: numbers at the precision they are kept in, vectors as
-// (x,y,z), objects and components by hierarchy path (/Canvas/Play, /robot:Probe); strings in quotes when `quoteStrings`.
+// Values as the console shows them: as toString (reflect/value.h) prints them, but objects and
+// components by hierarchy path (/Canvas/Play, /robot:Probe), and strings in quotes when
+// `quoteStrings`.
 std::string formatValue(const Value& value, bool quoteStrings);
 
 }  // namespace mb

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 
 namespace mb {
@@ -57,9 +58,16 @@ bool operator==(const Value& a, const Value& b) {
 
 namespace {
 std::string number(double d) {
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(int64_t(d));
+    if (std::isnan(d)) return "nan";
+    if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
+    if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(int64_t(d));
+    // The shortest text that reads back as the same float (fields are kept as floats).
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.9g", d);
+    for (int precision = 6; precision <= 17; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, d);
+        double back = std::strtod(buf, nullptr);
+        if (back == d || (precision <= 9 && float(back) == float(d))) break;
+    }
     return buf;
 }
 }  // namespace

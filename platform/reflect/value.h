@@ -90,6 +90,7 @@ struct Value {
 bool operator==(const Value& a, const Value& b);
 
 // How a value prints: 3, 0.5, true, none, "text" as text, (1.5,2,0), an object by its name.
+// Numbers take the shortest text that reads back as the same float (fields are kept as floats).
 std::string toString(const Value& v);
 
 }  // namespace mb

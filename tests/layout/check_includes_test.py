@@ -50,6 +50,8 @@ class CheckIncludes(unittest.TestCase):
              "platform/ui/text.h:2: the engine includes game code (gameplay/hero.h)"),
             ("the engine including the door", {"platform/kits/pad.cpp": ["platform/game.h"]},
              "platform/kits/pad.cpp:2: the engine includes the game's door platform/game.h"),
+            ("the door offering the engine's side", {"platform/game.h": ["platform/core/world.h", "platform/core/lifecycle.h"]},
+             "platform/game.h:3: the door includes platform/core/lifecycle.h, of the engine's side"),
             ("a lower floor including a higher one", {"platform/core/world.h": ["platform/ui/text.h"]},
              "platform/core/world.h:2: core (the core floor) includes platform/ui/text.h of the services floor above it"),
             ("a folder with no floor", {"platform/attic/old.h": []},

@@ -15,6 +15,7 @@
 #include "platform/core/world_fixture.h"
 #include "platform/math/random.h"
 #include "platform/reflect/asset.h"
+#include "tests/platform/temp_folder.h"
 
 namespace mb::animtest {
 
@@ -39,9 +40,6 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         savedContent_ = Paths::content();
-        dir_ = fs::temp_directory_path() / ("mb-anim-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "content");
         Paths::setContent(dir_ / "content");
         Assets::clearAll();
@@ -51,19 +49,13 @@ protected:
         WorldTest::TearDown();
         Paths::setContent(savedContent_);
         Assets::clearAll();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     // Writes content/<relative> in the scratch folder.
-    void write(const std::string& relative, const std::string& text) {
-        fs::path file = dir_ / "content" / relative;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file) << text;
-    }
+    void write(const std::string& relative, const std::string& text) { tests::writeText(dir_ / "content" / relative, text); }
     // Runs engine frames of `dt` seconds.
     static void run(int frames, double dt) { coretest::WorldTest::frames(frames, dt); }
 
-    fs::path dir_;
+    tests::TempFolder dir_{"anim"};
     fs::path savedContent_;
 };
 

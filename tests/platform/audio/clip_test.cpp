@@ -1,6 +1,7 @@
 #include "platform/audio/clip.h"
 
 #include "platform/core/paths.h"
+#include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -71,13 +72,6 @@ std::vector<std::uint8_t> wav(const WavLayout& form) {
 
 class ClipFiles : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = testing::TempDir() + "mb_clip_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path write(const std::string& file, const std::vector<std::uint8_t>& bytes) {
         fs::path path = dir_ / file;
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
@@ -85,7 +79,7 @@ protected:
         return path;
     }
 
-    fs::path dir_;
+    tests::TempFolder dir_{"clip"};
 };
 
 TEST_F(ClipFiles, ReadsMonoSamplesPastPaddedChunks) {

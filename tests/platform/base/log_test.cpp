@@ -6,32 +6,21 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/platform/temp_folder.h"
+
 namespace mb {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class LogTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = testing::TempDir() + "mb_log_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         Log::setEcho(false);
         Log::clearRecorded();
     }
-    void TearDown() override {
-        Log::closeFile();
-        fs::remove_all(dir_);
-    }
-    fs::path dir_;
+    void TearDown() override { Log::closeFile(); }
+    tests::TempFolder dir_{"log"};
 };
 
 TEST_F(LogTest, RecordsLinesUntilCleared) {
@@ -50,18 +39,18 @@ TEST_F(LogTest, FileIsAppendedToAndCompleteAfterEachLine) {
     Log::openFile(file);
     log("one");
     // Readable before closing: a crash right after a line must not lose it.
-    EXPECT_EQ(readAll(file), "from the last run\none\n");
+    EXPECT_EQ(tests::readText(file), "from the last run\none\n");
     log("two");
     Log::closeFile();
     log("not in the file");
-    EXPECT_EQ(readAll(file), "from the last run\none\ntwo\n");
+    EXPECT_EQ(tests::readText(file), "from the last run\none\ntwo\n");
 }
 
 TEST_F(LogTest, OpeningAMissingFileCreatesIt) {
     fs::path file = dir_ / "new.log";
     Log::openFile(file);
     log("hello");
-    EXPECT_EQ(readAll(file), "hello\n");
+    EXPECT_EQ(tests::readText(file), "hello\n");
 }
 
 TEST_F(LogTest, AnUnopenableFileIsReportedAndLoggingGoesOn) {

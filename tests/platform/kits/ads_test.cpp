@@ -14,6 +14,7 @@
 #include "platform/core/world.h"
 #include "platform/kits/links.h"
 #include "platform/kits/tovar_ads.h"
+#include "tests/platform/temp_folder.h"
 
 namespace mb {
 namespace {
@@ -29,23 +30,20 @@ protected:
         EventJournal::reset();
         Application::setHeadless(true);
         oldContent = Paths::content();
-        std::string pattern = ::testing::TempDir() + "mb_ads_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         fs::create_directories(dir / "settings");
         Paths::setContent(dir);
     }
     void TearDown() override {
         Lifecycle::reset();
         Paths::setContent(oldContent);
-        fs::remove_all(dir);
         EventJournal::reset();
     }
     void writeSettings(const std::string& json) { std::ofstream(dir / "settings" / "ads.json") << json; }
     // The log lines written since the test began, without the ones the scene itself wrote.
     std::vector<std::string> lines() const { return Log::recorded(); }
 
-    fs::path dir, oldContent;
+    tests::TempFolder dir{"ads"};
+    fs::path oldContent;
 };
 
 TEST_F(AdsTest, InstanceIsTheFirstThatWokeElseTheFirstInTheScene) {

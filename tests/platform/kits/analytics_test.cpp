@@ -11,6 +11,7 @@
 
 #include "platform/core/event_journal.h"
 #include "platform/core/paths.h"
+#include "tests/platform/temp_folder.h"
 
 namespace mb {
 namespace {
@@ -29,23 +30,17 @@ bool isIsoUtc(const std::string& t) {
 class AnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "mb_analytics_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         Paths::setData(dir);
         EventJournal::reset();
     }
-    void TearDown() override {
-        EventJournal::reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { EventJournal::reset(); }
     std::vector<nlohmann::json> logLines() {
         std::vector<nlohmann::json> out;
         std::ifstream in(Analytics::eventLog());
         for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
         return out;
     }
-    fs::path dir;
+    tests::TempFolder dir{"analytics"};
 };
 
 TEST_F(AnalyticsTest, EventsGoToTheLogAndTheRecorderUnchanged) {

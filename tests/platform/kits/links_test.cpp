@@ -13,6 +13,7 @@
 #include "platform/base/log.h"
 #include "platform/core/application.h"
 #include "platform/core/event_journal.h"
+#include "tests/platform/temp_folder.h"
 
 namespace mb {
 namespace {
@@ -72,9 +73,7 @@ TEST_F(LinksTest, EverythingElseIsRefusedWithALogLine) {
 
 // On the desktop the link reaches the opener as one argument, untouched by any shell.
 TEST_F(LinksTest, DesktopHandsTheLinkToXdgOpenWithoutAShell) {
-    std::string pattern = ::testing::TempDir() + "mb_links_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    fs::path dir = pattern;
+    tests::TempFolder dir("links");
     fs::path seen = dir / "seen";
     {
         std::ofstream script(dir / "xdg-open");
@@ -83,7 +82,7 @@ TEST_F(LinksTest, DesktopHandsTheLinkToXdgOpenWithoutAShell) {
     }
     fs::permissions(dir / "xdg-open", fs::perms::owner_all);
     std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+    setenv("PATH", (dir.path().string() + ":" + oldPath).c_str(), 1);
 
     Application::setHeadless(false);
     std::string url = "https://morphbot.example/?q=$(touch%20pwned);id&x=`id`";
@@ -93,12 +92,8 @@ TEST_F(LinksTest, DesktopHandsTheLinkToXdgOpenWithoutAShell) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!fs::exists(seen) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(seen);
-    std::stringstream got;
-    got << in.rdbuf();
-    EXPECT_EQ(got.str(), "1|" + url);
+    EXPECT_EQ(tests::readText(seen), "1|" + url);
     EXPECT_FALSE(fs::exists("pwned"));
-    fs::remove_all(dir);
 }
 
 }  // namespace

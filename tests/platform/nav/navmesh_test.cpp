@@ -6,6 +6,7 @@
 
 #include "platform/nav/nav_agent_path.h"
 #include "platform/physics/physics_world.h"
+#include "tests/platform/temp_folder.h"
 
 namespace mb {
 namespace {
@@ -95,8 +96,8 @@ TEST_F(NavYard, AgentWalksAroundTheWallToItsDestination) {
 }
 
 TEST_F(NavYard, CacheFileRoundTripsAndRejectsOtherInput) {
-    auto file = std::filesystem::temp_directory_path() / ("mb_nav_test_" + std::to_string(::getpid()) + ".bin");
-    std::filesystem::remove(file);
+    tests::TempFolder dir("nav");
+    auto file = dir / "navmesh.bin";
     std::uint64_t hash = NavMesh::inputHash(geometry, settings);
     NavMesh first;
     ASSERT_TRUE(first.loadOrBuild(file, geometry, settings));
@@ -124,7 +125,6 @@ TEST_F(NavYard, CacheFileRoundTripsAndRejectsOtherInput) {
     EXPECT_TRUE(cached.loadOrBuild(file, geometry, settings));
     EXPECT_EQ(cached.polygonCount(), mesh.polygonCount());
     EXPECT_TRUE(cached.load(file, hash));  // rewritten
-    std::filesystem::remove(file);
 }
 
 TEST(NavBuild, RefusesEmptyOrUnwalkableInput) {

@@ -21,6 +21,8 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_body.h"
 #include "platform/scene/scene_loader.h"
+#include "tests/platform/core/world_fixture.h"
+#include "tests/platform/temp_folder.h"
 
 namespace mb::physicstest {
 
@@ -48,33 +50,24 @@ public:
     }
 };
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public coretest::WorldTest {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
-        SceneLoader::unload();
-        Lifecycle::reset();
-        Log::clearRecorded();
+        WorldTest::SetUp();
         contacts().clear();
         savedContent_ = Paths::content();
         savedData_ = Paths::data();
-        data_ = std::filesystem::temp_directory_path() /
-                ("morphbot-physics-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(data_);
         Paths::setData(data_);
         Paths::setContent("platform/physics/content");
         std::string error;
         ASSERT_TRUE(SceneLoader::readBuildList(error)) << error;
     }
     void TearDown() override {
-        SceneLoader::unload();
-        Lifecycle::reset();
+        WorldTest::TearDown();
         for (int a = 0; a < kLayerCount; ++a)
             for (int b = 0; b < kLayerCount; ++b) Physics::ignoreLayerCollision(a, b, false);
         Paths::setContent(savedContent_);
         Paths::setData(savedData_);
-        std::filesystem::remove_all(data_);
         std::string error;
         SceneLoader::readBuildList(error);
     }
@@ -119,7 +112,7 @@ protected:
         return -1;
     }
 
-    std::filesystem::path data_;
+    tests::TempFolder data_{"physics"};
 
 private:
     std::filesystem::path savedContent_, savedData_;

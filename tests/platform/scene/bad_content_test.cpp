@@ -18,6 +18,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/settings_store.h"
+#include "tests/platform/temp_folder.h"
 
 namespace mb {
 namespace {
@@ -28,10 +29,6 @@ namespace fs = std::filesystem;
 class ContentFolder : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = testing::TempDir() + "mb_content_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        content_ = root_ / "content";
         saved_ = Paths::content();
         Paths::setContent(content_);
         Log::setEcho(false);
@@ -46,14 +43,10 @@ protected:
         Paths::setContent(saved_);
         std::string error;
         SceneLoader::readBuildList(error);  // whatever the other tests expect there
-        fs::remove_all(root_);
     }
-    void write(const std::string& file, const std::string& text) {
-        fs::path path = content_ / file;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    fs::path root_, content_, saved_;
+    void write(const std::string& file, const std::string& text) { tests::writeText(content_ / file, text); }
+    tests::TempFolder root_{"content"};
+    fs::path content_ = root_ / "content", saved_;
 };
 
 // One kind of file: where it lies, a good text with "@" where a value goes, and how the game

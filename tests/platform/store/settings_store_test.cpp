@@ -18,20 +18,15 @@
 #include <vector>
 
 #include "platform/base/log.h"
+#include "tests/platform/temp_folder.h"
 
 namespace mb {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeText(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
+using tests::readText;
+using tests::writeText;
 
 std::vector<fs::path> filesStartingWith(const fs::path& dir, const std::string& prefix) {
     std::vector<fs::path> found;
@@ -43,19 +38,12 @@ std::vector<fs::path> filesStartingWith(const fs::path& dir, const std::string& 
 class SettingsStoreTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = testing::TempDir() + "mb_prefs_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        file_ = dir_ / "settings.json";
         Log::setEcho(false);
         Log::clearRecorded();
     }
-    void TearDown() override {
-        Prefs::close();
-        fs::remove_all(dir_);
-    }
-    fs::path dir_;
-    fs::path file_;
+    void TearDown() override { Prefs::close(); }
+    tests::TempFolder dir_{"prefs"};
+    fs::path file_ = dir_ / "settings.json";
 };
 
 TEST_F(SettingsStoreTest, ValuesSurviveAReopen) {
@@ -75,7 +63,7 @@ TEST_F(SettingsStoreTest, ValuesSurviveAReopen) {
     EXPECT_EQ(Prefs::all(), expected);
     EXPECT_FALSE(Prefs::hasKey("gone"));
     // The file is plain JSON that a person can read and fix.
-    EXPECT_EQ(nlohmann::json::parse(readAll(file_)), nlohmann::json(expected));
+    EXPECT_EQ(nlohmann::json::parse(readText(file_)), nlohmann::json(expected));
     EXPECT_FALSE(fs::exists(dir_ / "settings.json.tmp"));
     EXPECT_TRUE(Log::recorded().empty());
 }
@@ -178,7 +166,7 @@ TEST_F(SmallDisk, AFullOrReadOnlyDiskKeepsTheValuesAndTheLastCompleteFile) {
         Prefs::open(data);
         Prefs::setInt("LevelOpen", 3);
         Prefs::setInt("Tank1", 1);
-        const std::string before = readAll(data / "settings.json");
+        const std::string before = readText(data / "settings.json");
         int failuresBefore = Prefs::saveFailures();
 
         if (std::string(fault.name) == "full") fill();
@@ -195,7 +183,7 @@ TEST_F(SmallDisk, AFullOrReadOnlyDiskKeepsTheValuesAndTheLastCompleteFile) {
         ASSERT_EQ(Log::recorded().size(), 1u);
         EXPECT_NE(Log::recorded()[0].find("the values stay in memory"), std::string::npos) << Log::recorded()[0];
         // The file is still the last complete write, and nothing half written lies beside it.
-        EXPECT_EQ(readAll(data / "settings.json"), before);
+        EXPECT_EQ(readText(data / "settings.json"), before);
         EXPECT_FALSE(fs::exists(data / "settings.json.tmp"));
 
         // Room again: the end of the game writes everything.
@@ -240,7 +228,7 @@ TEST_P(CorruptSettings, AreKeptAsideAndTheGameStartsWithDefaults) {
     auto aside = filesStartingWith(dir_, "settings.json.corrupt-");
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_NE(line.find(aside[0].filename().string()), std::string::npos) << line;
-    EXPECT_EQ(readAll(aside[0]), c.content);
+    EXPECT_EQ(readText(aside[0]), c.content);
     EXPECT_FALSE(fs::exists(file_));
 
     // And the store works normally afterwards.
@@ -282,7 +270,7 @@ TEST_F(SettingsStoreTest, RepeatedCorruptionNeverOverwritesAnEarlierCopy) {
     Prefs::open(dir_);
     auto aside = filesStartingWith(dir_, "settings.json.corrupt-");
     ASSERT_EQ(aside.size(), 2u);
-    std::multiset<std::string> contents{readAll(aside[0]), readAll(aside[1])};
+    std::multiset<std::string> contents{readText(aside[0]), readText(aside[1])};
     EXPECT_EQ(contents, (std::multiset<std::string>{"first bad", "second bad"}));
 }
 

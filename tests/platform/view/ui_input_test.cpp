@@ -10,6 +10,7 @@
 #include "platform/kits/joystick.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "tests/platform/temp_folder.h"
 #include "tests/platform/ui/ui_test_scene.h"
 
 namespace mb {
@@ -45,13 +46,11 @@ protected:
         ui.update(input.state(), windowW, windowH, drawableW, drawableH);
     }
     void bind(const std::string& json) {
-        // Tests run side by side in processes of their own: a file for each.
-        std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                     ("morphbot_keys_" + std::to_string(getpid()) + ".json");
-        std::ofstream(file) << json;
+        tests::TempFolder dir("keys");
+        std::filesystem::path file = dir / "keys.json";
+        tests::writeText(file, json);
         std::string error;
         ASSERT_TRUE(ui.loadBindings(file.string(), error)) << error;
-        std::filesystem::remove(file);
     }
 
     Input input;
@@ -191,8 +190,8 @@ TEST_F(UiInputTest, LettingGoWhenTheConsoleOpensTakesAKeyPressBackWithoutAClick)
 }
 
 TEST_F(UiInputTest, ABadBindingsFileNamesTheFileThePlaceAndTheFault) {
-    std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("morphbot_bad_keys_" + std::to_string(getpid()) + ".json");
+    tests::TempFolder dir("bad_keys");
+    std::filesystem::path file = dir / "keys.json";
     struct Case {
         const char* text;
         const char* says;
