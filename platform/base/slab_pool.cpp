@@ -35,7 +35,7 @@ public:
 
 private:
     static char* newRegion() {
-        void* p = ::operator new(regionBytes, std::align_val_t{regionBytes});
+        void* p = ::operator new (regionBytes, std::align_val_t{regionBytes});
 #if defined(MADV_HUGEPAGE)
         madvise(p, regionBytes, MADV_HUGEPAGE);  // a hint: without huge pages it still works
 #endif

@@ -428,7 +428,8 @@ bool Console::expectRecorded(Line& l) {
     }
 
     auto countContaining = [&](const std::vector<std::string>& list) {
-        return int64_t(std::count_if(list.begin(), list.end(), [&](const std::string& s) { return s.find(text) != std::string::npos; }));
+        return int64_t(std::count_if(list.begin(), list.end(),
+                                     [&](const std::string& s) { return s.find(text) != std::string::npos; }));
     };
     if (what == "log" || what == "nolog") {
         int64_t n = hasContains ? countContaining(Log::recorded()) : countOf(Log::recorded(), text);
@@ -438,11 +439,13 @@ bool Console::expectRecorded(Line& l) {
     if (what == "event" || what == "noevent") {
         int64_t n = countOf(EventJournal::eventsSent(), text);
         if (what == "noevent") return pass(n == 0, std::to_string(n));
-        return pass(count < 0 ? n > 0 : n == count, std::to_string(n) + (n == 0 ? closest(text, EventJournal::eventsSent()) : ""));
+        return pass(count < 0 ? n > 0 : n == count,
+                    std::to_string(n) + (n == 0 ? closest(text, EventJournal::eventsSent()) : ""));
     }
     if (what == "sound") {
         int64_t n = countOf(EventJournal::soundsStarted(), text);
-        return pass(count < 0 ? n > 0 : n == count, std::to_string(n) + (n == 0 ? closest(text, EventJournal::soundsStarted()) : ""));
+        return pass(count < 0 ? n > 0 : n == count,
+                    std::to_string(n) + (n == 0 ? closest(text, EventJournal::soundsStarted()) : ""));
     }
     // url
     auto& urls = EventJournal::urlsOpened();

@@ -386,7 +386,8 @@ struct Walker {
                          "no active object has the tag '" + path.rootName + "'");
                 break;
             case ValuePath::Root::Name:
-                objectAt(World::find(path.rootName), "#" + path.rootName, "no active object is named '" + path.rootName + "'");
+                objectAt(World::find(path.rootName), "#" + path.rootName,
+                         "no active object is named '" + path.rootName + "'");
                 break;
             case ValuePath::Root::Hierarchy:
                 objectAt(World::findByPath(path.rootName), "/" + path.rootName, "no object at /" + path.rootName);
@@ -586,14 +587,16 @@ struct Walker {
                     } else {
                         const ClassInfo* cls = type.cls ? type.cls : Registry::find(type.type.className);
                         if (!cls)
-                            return fail(withArticle(type.type.className.empty() ? std::string("asset") : type.type.className) +
-                                        " has no member '" + step.name + "' (it has name)");
+                            return fail(
+                                withArticle(type.type.className.empty() ? std::string("asset") : type.type.className) +
+                                " has no member '" + step.name + "' (it has name)");
                         // Assets registered as classes are read with the asset as `self`.
                         void* self = none ? nullptr : static_cast<void*>(at.value.asAsset().get());
                         if (!member(at, *cls, self, nullptr, s, l)) return false;
                     }
                 } else {
-                    return fail(at.label + " is " + describe(type, at.value) + ", which has no member '" + step.name + "'");
+                    return fail(at.label + " is " + describe(type, at.value) + ", which has no member '" + step.name +
+                                "'");
                 }
                 break;
             }
@@ -822,13 +825,14 @@ bool callPath(const ValuePath& path, const Variables& variables, std::span<const
             if (GameObject* o = objectOf(at.value))
                 for (auto& c : o->components())
                     if (c->classInfo().op(name)) {
-                        error = "an object has no operation '" + name + "'; its " + c->classInfo().name + " has: call " +
-                                at.label + ":" + c->classInfo().name + "." + name;
+                        error = "an object has no operation '" + name + "'; its " + c->classInfo().name +
+                                " has: call " + at.label + ":" + c->classInfo().name + "." + name;
                         return false;
                     }
             std::string has;
             for (auto& n : opNames(*cls, false)) has += (has.empty() ? "" : ", ") + n;
-            error = "an object has no operation '" + name + "' (it has " + has + "; a component is reached with :Class)";
+            error =
+                "an object has no operation '" + name + "' (it has " + has + "; a component is reached with :Class)";
             return false;
         }
         error = cls->name + " has no operation '" + name + "'" + didYouMean(name, opNames(*cls, staticOnly));

@@ -16,7 +16,10 @@ struct Application {
     static void quit();
     static bool quitRequested() { return quitRequested_; }
     static int quitRequests() { return quitRequests_; }
-    static void clearQuitRequests() { quitRequests_ = 0; quitRequested_ = false; }
+    static void clearQuitRequests() {
+        quitRequests_ = 0;
+        quitRequested_ = false;
+    }
     // In a scripted run a quit is recorded and the run goes on.
     static void setQuitEndsProgram(bool ends) { quitEndsProgram_ = ends; }
     static bool quitEndsProgram() { return quitEndsProgram_; }

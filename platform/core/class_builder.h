@@ -80,8 +80,10 @@ using ArgType = std::remove_cv_t<std::remove_reference_t<A>>;
 // A plain record (a damage record) taken by reference; anything with its own field traits
 // (strings, vectors, references...) is an ordinary argument, however it is taken.
 template <class A>
-constexpr bool isRecordRef = std::is_reference_v<A> && std::is_class_v<ArgType<A>> &&
-                             !std::is_base_of_v<Object, ArgType<A>> && !requires { FieldTraits<ArgType<A>>::type(); };
+constexpr bool isRecordRef =
+    std::is_reference_v<A>&& std::is_class_v<ArgType<A>> && !std::is_base_of_v<Object, ArgType<A>> && !requires {
+    FieldTraits<ArgType<A>>::type();
+};
 
 // A record argument taken by reference arrives as a pointer.
 template <class A>
@@ -92,7 +94,7 @@ struct ArgSlot {
     A pass() { return value; }
 };
 template <class R>
-    requires isRecordRef<R&>
+requires isRecordRef<R&>
 struct ArgSlot<R&> {
     R* value = nullptr;
     bool load(const Value& v, std::string& error) {
@@ -180,7 +182,9 @@ public:
         FieldInfo f;
         f.name = name;
         f.type = FieldTraits<F>::type();
-        f.get = [getter](const void* self) { return FieldTraits<F>::get(std::invoke(getter, *static_cast<const T*>(self))); };
+        f.get = [getter](const void* self) {
+            return FieldTraits<F>::get(std::invoke(getter, *static_cast<const T*>(self)));
+        };
         if constexpr (std::is_null_pointer_v<S>) {
             f.readOnly = true;
         } else {
@@ -206,7 +210,9 @@ public:
         f.isStatic = true;
         f.type = FieldTraits<F>::type();
         f.get = [variable](const void*) { return FieldTraits<F>::get(*variable); };
-        f.set = [variable](void*, const Value& v, std::string& error) { return FieldTraits<F>::set(*variable, v, error); };
+        f.set = [variable](void*, const Value& v, std::string& error) {
+            return FieldTraits<F>::set(*variable, v, error);
+        };
         info_.statics.push_back(std::move(f));
         return *this;
     }
@@ -260,7 +266,7 @@ public:
         std::string opName = name;
         o.invoke = [fn, opName](void*, std::span<const Value> args, Value& result, std::string& error) {
             return detail::invokeWith<R, std::tuple<Args...>>(nullptr, opName, fn, args, result, error,
-                                                               std::index_sequence_for<Args...>{});
+                                                              std::index_sequence_for<Args...>{});
         };
         info_.ops.push_back(std::move(o));
         return *this;
@@ -279,7 +285,7 @@ private:
             Component* owner = nullptr;
             if constexpr (std::is_base_of_v<Component, T>) owner = static_cast<T*>(self);
             return detail::invokeWith<R, std::tuple<Args...>>(owner, opName, makeCall(self), args, result, error,
-                                                            std::index_sequence_for<Args...>{});
+                                                              std::index_sequence_for<Args...>{});
         };
         info_.ops.push_back(std::move(o));
         return *this;
@@ -329,9 +335,9 @@ struct Registrar {
 };
 
 // Registers class T (a component, or any class with class-wide members such as Time).
-#define MB_REGISTER(T)                                                              \
-    static void mbDescribe_##T(::mb::ClassBuilder<T>& c);                           \
-    static const ::mb::Registrar<T> mbRegistrar_##T(#T, &mbDescribe_##T);          \
+#define MB_REGISTER(T)                                                    \
+    static void mbDescribe_##T(::mb::ClassBuilder<T>& c);                 \
+    static const ::mb::Registrar<T> mbRegistrar_##T(#T, &mbDescribe_##T); \
     static void mbDescribe_##T([[maybe_unused]] ::mb::ClassBuilder<T>& c)
 
 }  // namespace mb

@@ -329,7 +329,8 @@ void GameObject::broadcastMessage(std::string_view op, const Value& argument) {
 MB_REGISTER(GameObject) {
     // Set through setName and setTag, so that World's look-ups follow.
     c.property(
-        "name", [](const GameObject& o) { return o.name; }, [](GameObject& o, std::string name) { o.setName(std::move(name)); });
+        "name", [](const GameObject& o) { return o.name; },
+        [](GameObject& o, std::string name) { o.setName(std::move(name)); });
     c.property("tag", &GameObject::tag, &GameObject::setTag);
     c.property("active", &GameObject::activeSelf, &GameObject::setActive);
     c.property("activeInHierarchy", &GameObject::activeInHierarchy);
@@ -341,7 +342,8 @@ MB_REGISTER(GameObject) {
     c.property(
         "parent", [](const GameObject& o) { return Ref<GameObject>(o.parent()); },
         [](GameObject& o, Ref<GameObject> parent, std::string& error) {
-            if (parent && (parent.get() == &o || parent->isChildOf(&o))) return error = "an object cannot be its own parent", false;
+            if (parent && (parent.get() == &o || parent->isChildOf(&o)))
+                return error = "an object cannot be its own parent", false;
             o.setParent(parent);
             return true;
         });

@@ -174,8 +174,10 @@ void Lifecycle::destroyObjectNow(GameObject& o) {
     if (!starts.empty()) {
         std::vector<Component*> keep;
         for (Component* c : starts)
-            if (!c->destroying_) keep.push_back(c);
-            else c->startQueued_ = false;
+            if (!c->destroying_)
+                keep.push_back(c);
+            else
+                c->startQueued_ = false;
         starts.swap(keep);
     }
     // `owned` goes out of scope here: the tree and its components are freed.
@@ -296,7 +298,9 @@ void Lifecycle::compactLists() {
     compact(s.fixedUpdates, &Component::fixedUpdateSlot_);
 }
 
-void Lifecycle::addPhysicsStep(std::function<void(float)> step) { worldState().physicsSteps.push_back(std::move(step)); }
+void Lifecycle::addPhysicsStep(std::function<void(float)> step) {
+    worldState().physicsSteps.push_back(std::move(step));
+}
 void Lifecycle::addEndOfFrame(std::function<void()> hook) { worldState().endOfFrame.push_back(std::move(hook)); }
 void Lifecycle::addSceneTeardown(std::function<void()> hook) { worldState().sceneTeardown.push_back(std::move(hook)); }
 

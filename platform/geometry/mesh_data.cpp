@@ -228,8 +228,8 @@ std::optional<Primitive> primitiveFromName(std::string_view name) {
 namespace {
 
 // Reads a flat array of numbers named `key`; `group` numbers make one element.
-bool readNumbers(const nlohmann::json& doc, const char* key, size_t group, bool required,
-                 std::vector<double>& out, std::string& fault) {
+bool readNumbers(const nlohmann::json& doc, const char* key, size_t group, bool required, std::vector<double>& out,
+                 std::string& fault) {
     auto it = doc.find(key);
     if (it == doc.end()) {
         if (required) fault = std::string("\"") + key + "\" is missing";
@@ -258,8 +258,8 @@ bool readNumbers(const nlohmann::json& doc, const char* key, size_t group, bool 
         out.push_back(d);
     }
     if (out.size() % group != 0) {
-        fault = std::string("\"") + key + "\" has " + std::to_string(out.size()) +
-                " numbers, not a multiple of " + std::to_string(group);
+        fault = std::string("\"") + key + "\" has " + std::to_string(out.size()) + " numbers, not a multiple of " +
+                std::to_string(group);
         return false;
     }
     return true;
@@ -274,8 +274,10 @@ std::string formatNumber(double v) {
 std::string lineAndColumn(std::string_view text, size_t byte) {
     size_t line = 1, column = 1;
     for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') ++line, column = 1;
-        else ++column;
+        if (text[i] == '\n')
+            ++line, column = 1;
+        else
+            ++column;
     }
     return std::to_string(line) + ":" + std::to_string(column);
 }
@@ -308,8 +310,8 @@ bool parseMesh(std::string_view text, const std::string& source, MeshData& mesh,
     std::vector<double> positions, normals, uvs, indices;
     std::string fault;
     if (!readNumbers(doc, "positions", 3, true, positions, fault) ||
-        !readNumbers(doc, "normals", 3, false, normals, fault) ||
-        !readNumbers(doc, "uvs", 2, false, uvs, fault) || !readNumbers(doc, "indices", 3, true, indices, fault))
+        !readNumbers(doc, "normals", 3, false, normals, fault) || !readNumbers(doc, "uvs", 2, false, uvs, fault) ||
+        !readNumbers(doc, "indices", 3, true, indices, fault))
         return fail(fault);
 
     size_t vertexCount = positions.size() / 3;
@@ -318,8 +320,8 @@ bool parseMesh(std::string_view text, const std::string& source, MeshData& mesh,
         return fail("\"normals\" has " + std::to_string(normals.size() / 3) + " entries for " +
                     std::to_string(vertexCount) + " positions");
     if (!uvs.empty() && uvs.size() / 2 != vertexCount)
-        return fail("\"uvs\" has " + std::to_string(uvs.size() / 2) + " entries for " +
-                    std::to_string(vertexCount) + " positions");
+        return fail("\"uvs\" has " + std::to_string(uvs.size() / 2) + " entries for " + std::to_string(vertexCount) +
+                    " positions");
 
     MeshData result;
     for (size_t i = 0; i < vertexCount; ++i) {
@@ -368,7 +370,8 @@ bool parseMesh(std::string_view text, const std::string& source, MeshData& mesh,
         for (size_t b = 0; b < bones; ++b) {
             Mat4 m;
             for (int row = 0; row < 3; ++row)
-                for (int col = 0; col < 4; ++col) m.at(row, col) = static_cast<float>(bindPoses[b * 12 + row * 4 + col]);
+                for (int col = 0; col < 4; ++col)
+                    m.at(row, col) = static_cast<float>(bindPoses[b * 12 + row * 4 + col]);
             result.bindPoses.push_back(m);
         }
         for (size_t v = 0; v < vertexCount; ++v) {

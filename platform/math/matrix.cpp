@@ -23,8 +23,7 @@ Mat4 Mat4::view(Vec3 position, Quat rotation) {
     Mat4 r;
     r.at(0, 0) = right.x, r.at(0, 1) = right.y, r.at(0, 2) = right.z, r.at(0, 3) = -dot(right, position);
     r.at(1, 0) = up.x, r.at(1, 1) = up.y, r.at(1, 2) = up.z, r.at(1, 3) = -dot(up, position);
-    r.at(2, 0) = forward.x, r.at(2, 1) = forward.y, r.at(2, 2) = forward.z,
-            r.at(2, 3) = -dot(forward, position);
+    r.at(2, 0) = forward.x, r.at(2, 1) = forward.y, r.at(2, 2) = forward.z, r.at(2, 3) = -dot(forward, position);
     r.at(3, 0) = 0, r.at(3, 1) = 0, r.at(3, 2) = 0, r.at(3, 3) = 1;
     return r;
 }
@@ -112,8 +111,8 @@ Mat4 Mat4::inverse() const {
              a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
     inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
               a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
-    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
-              a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] + a[8] * a[1] * a[6] -
+              a[8] * a[2] * a[5];
     float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
     Mat4 r;
     if (std::fabs(det) < 1e-20f) return r;  // singular: identity rather than infinities

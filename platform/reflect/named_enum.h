@@ -18,8 +18,8 @@ inline Value enumName(const char* const* names, size_t count, int index) {
     return Value(int64_t(index));
 }
 
-inline bool enumIndex(const char* const* names, size_t count, const Value& v, const char* enumName,
-                      int& out, std::string& error) {
+inline bool enumIndex(const char* const* names, size_t count, const Value& v, const char* enumName, int& out,
+                      std::string& error) {
     if (v.isInt() && v.asInt() >= 0 && size_t(v.asInt()) < count) {
         out = int(v.asInt());
         return true;
@@ -39,17 +39,17 @@ inline bool enumIndex(const char* const* names, size_t count, const Value& v, co
 
 }  // namespace mb::detail
 
-#define MB_NAMED_ENUM(E, ...)                                                                        \
-    template <>                                                                                      \
-    struct mb::FieldTraits<E> {                                                                      \
-        static constexpr const char* names[] = {__VA_ARGS__};                                        \
-        static constexpr size_t count = sizeof(names) / sizeof(names[0]);                            \
-        static ::mb::TypeDesc type() { return {::mb::TypeDesc::Kind::String}; }                     \
-        static ::mb::Value get(E e) { return ::mb::detail::enumName(names, count, int(e)); }         \
-        static bool set(E& out, const ::mb::Value& v, std::string& error) {                          \
-            int index = 0;                                                                           \
-            if (!::mb::detail::enumIndex(names, count, v, #E, index, error)) return false;           \
-            out = E(index);                                                                          \
-            return true;                                                                             \
-        }                                                                                            \
+#define MB_NAMED_ENUM(E, ...)                                                                \
+    template <>                                                                              \
+    struct mb::FieldTraits<E> {                                                              \
+        static constexpr const char* names[] = {__VA_ARGS__};                                \
+        static constexpr size_t count = sizeof(names) / sizeof(names[0]);                    \
+        static ::mb::TypeDesc type() { return {::mb::TypeDesc::Kind::String}; }              \
+        static ::mb::Value get(E e) { return ::mb::detail::enumName(names, count, int(e)); } \
+        static bool set(E& out, const ::mb::Value& v, std::string& error) {                  \
+            int index = 0;                                                                   \
+            if (!::mb::detail::enumIndex(names, count, v, #E, index, error)) return false;   \
+            out = E(index);                                                                  \
+            return true;                                                                     \
+        }                                                                                    \
     };

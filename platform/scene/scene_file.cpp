@@ -459,7 +459,9 @@ struct SceneBuilder {
             int argc = call.contains("arg") ? 1 : 0;
             // The component "GameObject" is the object itself, with the operations it registers.
             const ClassInfo* cls = Registry::find(component);
-            if (!cls) return fail(key(here, "component"), "unknown component '" + component + "'" + didYouMean(nearestClass(component)));
+            if (!cls)
+                return fail(key(here, "component"),
+                            "unknown component '" + component + "'" + didYouMean(nearestClass(component)));
             auto* go = dynamic_cast<GameObject*>(target.asObject());
             if (go && cls != &classInfoOf<GameObject>() && !go->getComponent(*cls))
                 return fail(key(here, "target"), "object '" + go->name + "' has no " + component);
@@ -468,8 +470,8 @@ struct SceneBuilder {
                 std::vector<std::string> names;
                 for (const ClassInfo* c = cls; c; c = c->base)
                     for (auto& o : c->ops) names.push_back(o.name);
-                return fail(key(here, "op"), component + " has no operation '" + op + "' taking " + std::to_string(argc) +
-                                                 " argument" + (argc == 1 ? "" : "s") +
+                return fail(key(here, "op"), component + " has no operation '" + op + "' taking " +
+                                                 std::to_string(argc) + " argument" + (argc == 1 ? "" : "s") +
                                                  didYouMean(Registry::nearest(op, names)));
             }
             if (argc) {

@@ -51,7 +51,9 @@ protected:
         Assets::clearAll();
     }
     // Writes content/<relative> in the scratch folder.
-    void write(const std::string& relative, const std::string& text) { tests::writeText(dir_ / "content" / relative, text); }
+    void write(const std::string& relative, const std::string& text) {
+        tests::writeText(dir_ / "content" / relative, text);
+    }
     // Runs engine frames of `dt` seconds.
     static void run(int frames, double dt) { coretest::WorldTest::frames(frames, dt); }
 

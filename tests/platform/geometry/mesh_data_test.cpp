@@ -8,8 +8,8 @@ namespace {
 struct PrimitiveCase {
     Primitive primitive;
     const char* name;
-    Vec3 size;      // of the bounding box
-    float volume;   // enclosed (the plane is open)
+    Vec3 size;     // of the bounding box
+    float volume;  // enclosed (the plane is open)
     float volumeTolerance;
 };
 
@@ -72,9 +72,7 @@ TEST_P(ClosedPrimitiveTest, EnclosesItsVolume) {
     EXPECT_NEAR(volume, c.volume, c.volumeTolerance);
 }
 
-TEST_P(PrimitiveTest, IsFoundByName) {
-    EXPECT_EQ(primitiveFromName(GetParam().name), GetParam().primitive);
-}
+TEST_P(PrimitiveTest, IsFoundByName) { EXPECT_EQ(primitiveFromName(GetParam().name), GetParam().primitive); }
 
 auto caseName = [](const auto& info) { return std::string(info.param.name); };
 INSTANTIATE_TEST_SUITE_P(Primitives, PrimitiveTest, testing::ValuesIn(kPrimitives), caseName);
@@ -91,8 +89,7 @@ TEST(PrimitiveNames, AcceptCubeAndAnyCaseButNothingElse) {
 TEST(MeshFile, ReadsATriangleAndComputesMissingNormals) {
     MeshData mesh;
     std::string error;
-    ASSERT_TRUE(parseMesh(R"({"positions": [0,0,0, 0,1,0, 1,0,0], "indices": [0,1,2]})", "tri.mesh.json", mesh,
-                          error))
+    ASSERT_TRUE(parseMesh(R"({"positions": [0,0,0, 0,1,0, 1,0,0], "indices": [0,1,2]})", "tri.mesh.json", mesh, error))
         << error;
     ASSERT_EQ(mesh.positions.size(), 3u);
     ASSERT_EQ(mesh.uvs.size(), 3u);
@@ -146,32 +143,32 @@ TEST_P(MeshFileErrors, NameTheFileAndTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MeshFileErrors,
-    testing::Values(BadMesh{"{\n  \"positions\": [0,0,0,\n  ]\n}", "3:3: not valid JSON"},
-                    BadMesh{R"({"indices": [0,1,2]})", "\"positions\" is missing"},
-                    BadMesh{R"({"positions": [0,0,0, 1,0], "indices": [0,0,0]})", "not a multiple of 3"},
-                    BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,3]})",
-                            "\"indices\"[2] = 3 is not a vertex index (there are 3 vertices)"},
-                    BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,"2"]})",
-                            "\"indices\"[2] is not a number"},
-                    BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "normals": [0,1,0], "indices": [0,1,2]})",
-                            "\"normals\" has 1 entries for 3 positions"},
-                    BadMesh{R"([1,2,3])", "must hold a JSON object"},
-                    BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,2], "submeshes": [3, 3]})",
-                            "\"submeshes\" count 6 indices, the mesh has 3"},
-                    BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,2], "submeshes": [2, 1]})",
-                            "\"submeshes\"[0] = 2 is not a count of whole triangles' indices"},
-                    BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,2],
+    testing::Values(
+        BadMesh{"{\n  \"positions\": [0,0,0,\n  ]\n}", "3:3: not valid JSON"},
+        BadMesh{R"({"indices": [0,1,2]})", "\"positions\" is missing"},
+        BadMesh{R"({"positions": [0,0,0, 1,0], "indices": [0,0,0]})", "not a multiple of 3"},
+        BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,3]})",
+                "\"indices\"[2] = 3 is not a vertex index (there are 3 vertices)"},
+        BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,"2"]})", "\"indices\"[2] is not a number"},
+        BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "normals": [0,1,0], "indices": [0,1,2]})",
+                "\"normals\" has 1 entries for 3 positions"},
+        BadMesh{R"([1,2,3])", "must hold a JSON object"},
+        BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,2], "submeshes": [3, 3]})",
+                "\"submeshes\" count 6 indices, the mesh has 3"},
+        BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,2], "submeshes": [2, 1]})",
+                "\"submeshes\"[0] = 2 is not a count of whole triangles' indices"},
+        BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,2],
                                "boneIndices": [0,0,0,0, 0,0,0,0, 0,0,0,0], "boneWeights": [1,0,0,0, 1,0,0,0, 1,0,0,0]})",
-                            "needs \"bindPoses\""},
-                    BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,2], "bindPoses": [1,0,0,0, 0,1,0,0, 0,0,1,0],
+                "needs \"bindPoses\""},
+        BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,2], "bindPoses": [1,0,0,0, 0,1,0,0, 0,0,1,0],
                                "boneIndices": [0,0,0,0], "boneWeights": [1,0,0,0]})",
-                            "4 per vertex (3 vertices)"},
-                    BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,2], "bindPoses": [1,0,0,0, 0,1,0,0, 0,0,1,0],
+                "4 per vertex (3 vertices)"},
+        BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,2], "bindPoses": [1,0,0,0, 0,1,0,0, 0,0,1,0],
                                "boneIndices": [0,0,0,0, 1,0,0,0, 0,0,0,0], "boneWeights": [1,0,0,0, 1,0,0,0, 1,0,0,0]})",
-                            "\"boneIndices\"[4] = 1 is not a bone (there are 1)"},
-                    BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,2], "bindPoses": [1,0,0,0, 0,1,0,0, 0,0,1,0],
+                "\"boneIndices\"[4] = 1 is not a bone (there are 1)"},
+        BadMesh{R"({"positions": [0,0,0, 1,0,0, 0,1,0], "indices": [0,1,2], "bindPoses": [1,0,0,0, 0,1,0,0, 0,0,1,0],
                                "boneIndices": [0,0,0,0, 0,0,0,0, 0,0,0,0], "boneWeights": [1,0,0,0, 0,0,0,0, 1,0,0,0]})",
-                            "vertex 1 has no bone weight"}));
+                "vertex 1 has no bone weight"}));
 
 TEST(MeshFile, MissingFileIsAClearError) {
     MeshData mesh;

@@ -63,7 +63,8 @@ TEST_F(AdsTest, RateUsOpensThenLogsAndMoreAppsLogsThenOpens) {
 
     ads->RateUs();
     ads->MoreApps();
-    EXPECT_EQ(EventJournal::urlsOpened(), (std::vector<std::string>{"https://morphbot.example/rate", "https://morphbot.example/games"}));
+    EXPECT_EQ(EventJournal::urlsOpened(),
+              (std::vector<std::string>{"https://morphbot.example/rate", "https://morphbot.example/games"}));
     EXPECT_EQ(lines(), (std::vector<std::string>{"Application.OpenURL https://morphbot.example/rate", "RateUs", "MoreApps",
                                                  "Application.OpenURL https://morphbot.example/games"}));
 }

@@ -53,7 +53,8 @@ TEST_F(AnalyticsTest, EventsGoToTheLogAndTheRecorderUnchanged) {
     EXPECT_EQ(lines[0]["event"], "level_started_Play _MainMenu");
     EXPECT_EQ(lines[1]["event"], "level_completed_The_City_1_3");
     EXPECT_TRUE(isIsoUtc(lines[0]["time"].get<std::string>())) << lines[0]["time"];
-    EXPECT_EQ(EventJournal::eventsSent(), (std::vector<std::string>{"level_started_Play _MainMenu", "level_completed_The_City_1_3"}));
+    EXPECT_EQ(EventJournal::eventsSent(),
+              (std::vector<std::string>{"level_started_Play _MainMenu", "level_completed_The_City_1_3"}));
 }
 
 TEST_F(AnalyticsTest, AFailingServiceThrowsAndRecordsNothing) {

@@ -46,8 +46,8 @@ TEST(Rotation, EulerAppliesZThenXThenY) {
 
 TEST(Rotation, EulerAnglesReadBackWhatEulerBuilt) {
     const std::vector<Vec3> cases = {
-        {0, 0, 0},     {10, 20, 30},    {-10, -20, -30}, {45, 180, 270}, {89, 359, 1},
-        {-89, 90, 90}, {0, 720.5f, 0},  {30, 0, 0},      {0, 0, 359.9f}, {60, -135, 45},
+        {0, 0, 0},     {10, 20, 30},   {-10, -20, -30}, {45, 180, 270}, {89, 359, 1},
+        {-89, 90, 90}, {0, 720.5f, 0}, {30, 0, 0},      {0, 0, 359.9f}, {60, -135, 45},
     };
     for (Vec3 e : cases) {
         SCOPED_TRACE(toString(e));
@@ -243,10 +243,18 @@ TEST(SmoothDamp, AngleTurnsTheShortWayAcrossZero) {
 }
 
 TEST(ScalarMath, RepeatAndPingPong) {
-    struct Case { float v, length, repeat, pingPong; };
-    for (Case c : std::vector<Case>{{0, 2, 0, 0},     {1, 2, 1, 1},   {2, 2, 0, 2},  {3, 2, 1, 1},
-                                    {4, 2, 0, 0},     {5.5f, 2, 1.5f, 1.5f},       {-1, 2, 1, 1},
-                                    {370, 360, 10, 350}, {-10, 360, 350, 10}}) {
+    struct Case {
+        float v, length, repeat, pingPong;
+    };
+    for (Case c : std::vector<Case>{{0, 2, 0, 0},
+                                    {1, 2, 1, 1},
+                                    {2, 2, 0, 2},
+                                    {3, 2, 1, 1},
+                                    {4, 2, 0, 0},
+                                    {5.5f, 2, 1.5f, 1.5f},
+                                    {-1, 2, 1, 1},
+                                    {370, 360, 10, 350},
+                                    {-10, 360, 350, 10}}) {
         SCOPED_TRACE(testing::Message() << c.v << " over " << c.length);
         EXPECT_NEAR(repeat(c.v, c.length), c.repeat, 1e-4f);
         EXPECT_NEAR(pingPong(c.v, c.length), c.pingPong, 1e-4f);
@@ -257,9 +265,17 @@ TEST(ScalarMath, RepeatAndPingPong) {
 }
 
 TEST(ScalarMath, AnglesWrapAcrossZeroAndThreeSixty) {
-    struct Case { float a, b, delta; };
-    for (Case c : std::vector<Case>{{350, 10, 20}, {10, 350, -20}, {0, 180, 180}, {0, 540, 180},
-                                    {720, 90, 90}, {-45, 45, 90},  {179, -179, 2}, {30, 30, 0}}) {
+    struct Case {
+        float a, b, delta;
+    };
+    for (Case c : std::vector<Case>{{350, 10, 20},
+                                    {10, 350, -20},
+                                    {0, 180, 180},
+                                    {0, 540, 180},
+                                    {720, 90, 90},
+                                    {-45, 45, 90},
+                                    {179, -179, 2},
+                                    {30, 30, 0}}) {
         SCOPED_TRACE(testing::Message() << c.a << " -> " << c.b);
         EXPECT_NEAR(deltaAngle(c.a, c.b), c.delta, 1e-3f);
         expectSameAngle(lerpAngle(c.a, c.b, 0.5f), c.a + c.delta / 2);

@@ -142,8 +142,7 @@ protected:
         std::vector<char> block(4096, 'x');
         int fd = ::open((disk_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(fd, 0);
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
+        while (::write(fd, block.data(), block.size()) > 0) {}
         ASSERT_EQ(errno, ENOSPC);
         ::close(fd);
     }
@@ -169,8 +168,10 @@ TEST_F(SmallDisk, AFullOrReadOnlyDiskKeepsTheValuesAndTheLastCompleteFile) {
         const std::string before = readText(data / "settings.json");
         int failuresBefore = Prefs::saveFailures();
 
-        if (std::string(fault.name) == "full") fill();
-        else ASSERT_EQ(::mount(nullptr, disk_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=1m"), 0);
+        if (std::string(fault.name) == "full")
+            fill();
+        else
+            ASSERT_EQ(::mount(nullptr, disk_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=1m"), 0);
         // Far more than the disk had room for, key by key.
         for (int i = 0; i < 3000; ++i) Prefs::setInt("progress" + std::to_string(i), i);
         Prefs::setInt("LevelOpen", 7);
@@ -187,8 +188,10 @@ TEST_F(SmallDisk, AFullOrReadOnlyDiskKeepsTheValuesAndTheLastCompleteFile) {
         EXPECT_FALSE(fs::exists(data / "settings.json.tmp"));
 
         // Room again: the end of the game writes everything.
-        if (std::string(fault.name) == "full") fs::remove(disk_ / "filler");
-        else ASSERT_EQ(::mount(nullptr, disk_.c_str(), nullptr, MS_REMOUNT, "size=1m"), 0);
+        if (std::string(fault.name) == "full")
+            fs::remove(disk_ / "filler");
+        else
+            ASSERT_EQ(::mount(nullptr, disk_.c_str(), nullptr, MS_REMOUNT, "size=1m"), 0);
         Prefs::flush();
         EXPECT_EQ(Prefs::saveProblem(), "");
         EXPECT_EQ(Prefs::savingNotice(), "");
@@ -240,16 +243,17 @@ TEST_P(CorruptSettings, AreKeptAsideAndTheGameStartsWithDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, CorruptSettings,
-    testing::Values(CorruptCase{"SyntaxError", "{\"Tank1\": 3,, }", "line 1, column 13: syntax error"},
-                    CorruptCase{"Truncated", "{\"Tank1\": 3", "unexpected end of input"},
-                    CorruptCase{"Empty", "", "unexpected end of input"},
-                    CorruptCase{"NotAnObject", "[1, 2, 3]", "expected an object"},
-                    CorruptCase{"TextValue", "{\"Tank1\": \"three\"}", "key \"Tank1\": expected an integer, found string"},
-                    CorruptCase{"FloatValue", "{\"Tank1\": 1.5}", "key \"Tank1\": expected an integer, found number"},
-                    CorruptCase{"NestedValue", "{\"Tank1\": {\"x\": 1}}", "expected an integer, found object"},
-                    CorruptCase{"AboveInt32", "{\"a\": 1, \"big\": 2147483648}", "key \"big\": 2147483648 does not fit in 32 bits"},
-                    CorruptCase{"BelowInt32", "{\"small\": -2147483649}", "key \"small\": -2147483649 does not fit in 32 bits"},
-                    CorruptCase{"HugeUnsigned", "{\"u\": 18446744073709551615}", "does not fit in 32 bits"}),
+    testing::Values(
+        CorruptCase{"SyntaxError", "{\"Tank1\": 3,, }", "line 1, column 13: syntax error"},
+        CorruptCase{"Truncated", "{\"Tank1\": 3", "unexpected end of input"},
+        CorruptCase{"Empty", "", "unexpected end of input"},
+        CorruptCase{"NotAnObject", "[1, 2, 3]", "expected an object"},
+        CorruptCase{"TextValue", "{\"Tank1\": \"three\"}", "key \"Tank1\": expected an integer, found string"},
+        CorruptCase{"FloatValue", "{\"Tank1\": 1.5}", "key \"Tank1\": expected an integer, found number"},
+        CorruptCase{"NestedValue", "{\"Tank1\": {\"x\": 1}}", "expected an integer, found object"},
+        CorruptCase{"AboveInt32", "{\"a\": 1, \"big\": 2147483648}", "key \"big\": 2147483648 does not fit in 32 bits"},
+        CorruptCase{"BelowInt32", "{\"small\": -2147483649}", "key \"small\": -2147483649 does not fit in 32 bits"},
+        CorruptCase{"HugeUnsigned", "{\"u\": 18446744073709551615}", "does not fit in 32 bits"}),
     [](const testing::TestParamInfo<CorruptCase>& info) { return info.param.name; });
 
 TEST_F(SettingsStoreTest, AnUnreadableFileIsKeptAsideToo) {
@@ -316,8 +320,7 @@ TEST_F(SettingsStoreTest, AKilledWriterLeavesTheLastOrTheNextState) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "child exited on its own with " << status;
-        for (int32_t value; read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value);)
-            reported = value;
+        for (int32_t value; read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value);) reported = value;
         close(fds[0]);
 
         Log::clearRecorded();
