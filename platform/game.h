@@ -15,7 +15,8 @@
 //     MB_NAMED_ENUM(E, ...) an enum that scene files and the console write by name
 //   the scene's objects
 //     World                findWithTag, findAllWithTag, find (by name), findByPath,
-//                          findObjectOfType<T>, instantiate (template copies), destroy
+//                          findObjectOfType<T>, instantiate (template copies),
+//                          instantiateInactive (pools), destroy
 //     setActive(ref, on)   switches a designer-set object that may be missing
 //     onMainCamera<T>()    a component on the object tagged "MainCamera"
 //   time
