@@ -12,6 +12,7 @@
 #include "platform/nav/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/render/canvas_fit.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/clock.h"
 #include "platform/ui/button.h"
@@ -57,7 +58,7 @@ bool active(GameObject* o) { return o && o->activeInHierarchy(); }
 // Scene loads so far: a level loaded again (a restart) starts afresh like a new one.
 int sceneLoads() {
     static int loads = [] {
-        Scenes::addLoadedHook([] { ++loads; });
+        SceneLoader::addLoadedHook([] { ++loads; });
         return 0;
     }();
     return loads;

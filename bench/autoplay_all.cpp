@@ -13,7 +13,7 @@
 
 #include "autoplay/autoplayer.h"
 #include "gameplay/global_scripts.h"
-#include "platform/app/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/autoplay/play_session.h"
 #include "platform/core/paths.h"
 #include "platform/scene/scene_manager.h"
