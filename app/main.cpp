@@ -261,6 +261,24 @@ void remember(const mb::GameWindow& window, mb::UserSettings& user, const std::f
     if (!user.save(file, error)) mb::log("user settings: " + error);
 }
 
+// Why the game cannot start, on standard error (unless the log already put it there) and, in a
+// window, on the screen until a key, click or close: a player who started the game from a
+// menu sees no terminal. Gives status 2.
+int cannotStart(mb::GameWindow& window, const std::string& message, long frames, bool printed = false) {
+    if (!printed) std::fprintf(stderr, "morphbot: %s\n", message.c_str());
+    window.showFailure(message, frames);
+    return 2;
+}
+
+// The start-up scene could not move on (its main menu is broken): nothing else would show.
+bool startupStuck() { return mb::Scenes::failedLoads() > 0 && mb::Scenes::activeIndex() <= 0; }
+
+// A run stopped by a signal ends as the shell expects of one: 128 + the signal.
+int stopStatus(int status) {
+    int signal = mb::Application::stopSignal();
+    return signal ? 128 + signal : status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -341,16 +359,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "morphbot: %s\n", error.c_str());
         return 2;
     }
-    if (!mb::Engine::start(o.engine, error)) {
-        std::fprintf(stderr, "morphbot: %s\n", error.c_str());
-        return 2;
-    }
+    if (!mb::Engine::start(o.engine, error)) return cannotStart(window, error, o.frames);
     if (!userError.empty()) mb::log(userError);
     mb::CrashReport::install(mb::Paths::data(), MORPHBOT_VERSION);
     if (!o.crashTest.empty()) crashOnPurpose(o.crashTest);
     mb::Mixer::main().setMasterVolume(float(o.volume));
     if (o.level >= 0 && !chooseLevel(o.level, error)) {
-        std::fprintf(stderr, "morphbot: %s\n", error.c_str());
+        cannotStart(window, error, o.frames);
         mb::Engine::shutdown();
         return 2;
     }
@@ -358,8 +373,8 @@ int main(int argc, char** argv) {
     if (!o.scene.empty() && mb::Scenes::indexOf(o.scene) < 0) {
         std::string names;
         for (const std::string& n : mb::Scenes::buildList()) names += (names.empty() ? "" : ", ") + n;
-        std::fprintf(stderr, "morphbot: --scene: '%s' is not in the build list (content/build.json): %s\n",
-                     o.scene.c_str(), names.c_str());
+        cannotStart(window, "--scene: '" + o.scene + "' is not in the build list (content/build.json): " + names,
+                    o.frames);
         mb::Engine::shutdown();
         return 2;
     }
@@ -368,7 +383,7 @@ int main(int argc, char** argv) {
         mb::Application::setQuitEndsProgram(false);
         int status = o.engine.headless ? mb::runScript(mb::ScriptRun{o.script, o.dt}) : window.runScript(o.script, o.dt);
         mb::Engine::shutdown();
-        return status;
+        return stopStatus(status);
     }
 
     if (journal) mb::PlaySession::restorePrefs(*journal);
@@ -394,6 +409,7 @@ int main(int argc, char** argv) {
                   : o.level >= 0   ? mb::Scenes::load("Wix03GamePlay")
                                    : mb::Scenes::load(0);
     if (!loaded) {
+        cannotStart(window, mb::Scenes::lastLoadError(), o.frames, true);
         mb::Engine::shutdown();
         return 2;
     }
@@ -437,16 +453,16 @@ int main(int argc, char** argv) {
                 bot->beforeFrame();
             }
             play.step(o.dt);
-            if (mb::Application::quitRequested()) break;
-            // The start-up scene could not move on (a bad main menu): nothing else would show.
-            if (mb::Scenes::failedLoads() > 0 && mb::Scenes::activeIndex() <= 0) {
-                status = 2;
-                break;
-            }
+            if (mb::Application::quitRequested() || mb::Application::stopSignal()) break;
+            if (startupStuck()) break;
         }
     } else {
-        window.run(o.frames);
+        window.run(o.frames, startupStuck);
         remember(window, user, userFile);
+    }
+    if (startupStuck()) {
+        cannotStart(window, mb::Scenes::lastLoadError(), o.frames, true);
+        status = 2;
     }
     if (bot) {
         bool allWon = !bot->results().empty();
@@ -459,5 +475,5 @@ int main(int argc, char** argv) {
         status = 2;
     }
     mb::Engine::shutdown();
-    return status;
+    return stopStatus(status);
 }

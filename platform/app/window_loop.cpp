@@ -22,6 +22,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/store/settings_store.h"
 #include "platform/view/scene_renderer.h"
 #include "platform/view/ui_input.h"
 
@@ -30,6 +31,9 @@ namespace mb {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long the notice that progress cannot be saved stays up after saving starts failing.
+constexpr std::chrono::seconds kSavingNoticeShown{4};
 
 // At most this many simulation steps per presented frame; further behind, the game slows
 // down rather than spending every frame catching up.
@@ -102,6 +106,9 @@ struct GameWindow::Impl {
     bool quitAsked = false;  // the window's close button, in the last step's input
     std::string sceneName;  // the scene of the last step: its change lets go of held input
     std::function<void()> beforeStep;
+    std::string failure;    // shown instead of the game (showFailure)
+    int savingFailures = 0;  // Prefs::saveFailures() when the saving notice was last put up
+    Clock::time_point savingNoticeUntil;
     FrameStats stats;
     std::deque<Clock::time_point> presents;
     Clock::time_point lastPresent = Clock::now();
@@ -116,6 +123,8 @@ struct GameWindow::Impl {
     void broadcastFocus(bool focused);
     void drawConsole();
     void drawStats();
+    void drawFailure();
+    void drawSavingNotice();
     void runNestedFrame(double dt);
 };
 
@@ -274,11 +283,38 @@ void GameWindow::draw() {
     // The first screen is up: now the programs of the 3D views, which make a cold start slow.
     if (w.presentedOnce) w.renderer->prepareWorld();
     w.renderer->beginFrame(w.window.drawableWidth(), w.window.drawableHeight());
+    if (!w.failure.empty()) {
+        w.drawFailure();
+        w.renderer->endFrame();
+        return;
+    }
     w.scene->drawWorld();
     w.scene->drawCanvases();
+    w.drawSavingNotice();
     if (w.console.isOpen()) w.drawConsole();
     if (w.showStats) w.drawStats();
     w.renderer->endFrame();
+}
+
+bool GameWindow::showFailure(const std::string& message, long frames) {
+    Impl& w = *impl_;
+    if (!w.renderer) return false;
+    w.failure = message;
+    Input& input = Input::main();
+    const auto step = std::chrono::duration<double>(1.0 / w.window.refreshRate());
+    for (long presented = 0; frames < 0 || presented < frames; ++presented) {
+        input.poll();
+        input.nextFrame();
+        const InputState& in = input.state();
+        bool pressed = in.quitRequested || Application::stopSignal();
+        for (uint8_t bits : in.keyBits) pressed = pressed || (bits & 2);
+        for (const Pointer& p : in.pointers) pressed = pressed || p.down;
+        if (pressed) return true;
+        draw();
+        present();
+        if (!w.window.vsync()) std::this_thread::sleep_for(step);
+    }
+    return false;
 }
 
 void GameWindow::present() {
@@ -337,6 +373,46 @@ void GameWindow::Impl::drawConsole() {
     }
 }
 
+void GameWindow::Impl::drawFailure() {
+    // Canvas units, y up: the title, the reason wrapped to the width, and what to do, as one
+    // block in the middle of the screen.
+    const CanvasFit& c = renderer->canvas();
+    renderer->drawRect({0, 0, c.size.x, c.size.y}, Color{0.05f, 0.06f, 0.09f, 1});
+    const float margin = c.size.x * 0.08f, width = c.size.x - 2 * margin;
+    const float title = 64, size = 40, hint = 34;
+    Vec2 text = renderer->measureText(failure, size, FontStyle::Normal, width);
+    float block = title * 2 + text.y + hint * 3;
+    float top = std::min(c.size.y - margin, (c.size.y + block) / 2);
+    renderer->drawText({margin, top - title * 1.4f, width, title * 1.4f}, "The game cannot start", title,
+                       Color{1.0f, 0.45f, 0.4f, 1}, TextAlign::UpperLeft, FontStyle::Bold, false);
+    top -= title * 2;
+    renderer->drawText({margin, top - text.y - size, width, text.y + size}, failure, size,
+                       Color{0.92f, 0.93f, 0.96f, 1}, TextAlign::UpperLeft, FontStyle::Normal, true);
+    top -= text.y + hint * 2;
+    renderer->drawText({margin, top - hint * 1.4f, width, hint * 1.4f}, "Press any key or click to close.", hint,
+                       Color{0.6f, 0.65f, 0.7f, 1}, TextAlign::UpperLeft, FontStyle::Normal, false);
+}
+
+void GameWindow::Impl::drawSavingNotice() {
+    // Put up again whenever saving starts failing anew; never in the way for long.
+    Clock::time_point now = Clock::now();
+    if (int failures = Prefs::saveFailures(); failures != savingFailures) {
+        savingFailures = failures;
+        savingNoticeUntil = now + kSavingNoticeShown;
+    }
+    std::string notice = Prefs::savingNotice();
+    if (notice.empty() || now >= savingNoticeUntil) return;
+    // A bar at the top of the screen (canvas units, y up).
+    const CanvasFit& c = renderer->canvas();
+    const float size = 36;
+    Vec2 extent = renderer->measureText(notice, size);
+    Rect box{(c.size.x - extent.x) / 2 - 28, c.size.y - 24 - size * 1.8f, extent.x + 56, size * 1.8f};
+    renderer->drawRect(box, Color{0.1f, 0.05f, 0.03f, 0.85f});
+    renderer->drawRect({box.x, box.y, box.width, 4}, Color{1.0f, 0.6f, 0.2f, 1});
+    renderer->drawText(box, notice, size, Color{1.0f, 0.85f, 0.6f, 1}, TextAlign::MiddleCenter, FontStyle::Normal,
+                       false);
+}
+
 void GameWindow::Impl::drawStats() {
     const CanvasFit& c = renderer->canvas();
     char text[128];
@@ -350,7 +426,7 @@ void GameWindow::Impl::drawStats() {
                       TextAlign::MiddleLeft, FontStyle::Normal, false);
 }
 
-void GameWindow::run(long frames) {
+void GameWindow::run(long frames, const std::function<bool()>& stopWhen) {
     Impl& w = *impl_;
     w.scripted = false;
     const double step = 1.0 / w.window.refreshRate();
@@ -372,7 +448,7 @@ void GameWindow::run(long frames) {
         bool quit = false;
         for (int i = 0; i < steps && !quit; ++i) {
             w.stepOnce(step);
-            quit = w.quitAsked || Application::quitRequested();
+            quit = w.quitAsked || Application::quitRequested() || Application::stopSignal() || (stopWhen && stopWhen());
         }
         behind = std::max(0.0, behind - steps * step);
         if (behind > step) behind = 0;  // further behind than the steps allow: let it go
@@ -386,16 +462,20 @@ int GameWindow::runScript(const std::string& file, double dt) {
     Impl& w = *impl_;
     w.scripted = true;
     ScriptRun run{file, dt};
-    run.frame = [this, &w](double frameDt) {
+    bool closed = false;
+    run.frame = [this, &w, &closed](double frameDt) {
+        if (closed) return;
         w.stepOnce(frameDt);
+        // The person watching closed the window: the script cannot go on without it. It stops
+        // after this line, and the program ends in order.
         if (w.quitAsked) {
-            // The person watching closed the window: the script cannot go on without it.
-            std::fprintf(stderr, "morphbot: the window was closed; the script stops here\n");
-            std::exit(1);
+            closed = true;
+            return;
         }
         draw();
         present();
     };
+    run.stopped = [&closed] { return closed ? std::string("the window was closed") : std::string(); };
     run.screenshot = [this](const std::string& path, std::string& error) { return screenshot(path, error); };
     int status = mb::runScript(run);
     w.scripted = false;

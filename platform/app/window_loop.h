@@ -18,7 +18,9 @@
 // - backquote opens and closes the in-game console, drawn over the game; while it is open it
 //   takes the keyboard and the game sees no keys;
 // - F3 shows frames per second, frame time and draw calls; F12 writes a screenshot into the
-//   data folder (morphbot-YYYYMMDD-HHMMSS.png); F11 and Alt+Return switch fullscreen on and off.
+//   data folder (morphbot-YYYYMMDD-HHMMSS.png); F11 and Alt+Return switch fullscreen on and off;
+// - when saving the settings starts failing, Prefs::savingNotice() ("Progress can't be saved:
+//   no space left") across the top for a few seconds, and again at each new failure.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -53,9 +55,13 @@ public:
     bool open(const WindowSettings& settings, std::string& error);
     void close();
 
-    // The game until it asks to quit or the window is closed (or for that many presented
-    // frames, when `frames` is 0 or more).
-    void run(long frames = -1);
+    // The game until it asks to quit, the window is closed or a signal stops it (or for that
+    // many presented frames, when `frames` is 0 or more, or until `stopWhen` says so after a step).
+    void run(long frames = -1, const std::function<bool()>& stopWhen = {});
+    // Why the game cannot start, on a screen of its own instead of the game, until a key, a
+    // click or the window's close (or `frames` presented frames, when 0 or more). A player who
+    // started the game from a menu never sees standard error. True when the player dismissed it.
+    bool showFailure(const std::string& message, long frames = -1);
     // A playtest script while every frame is drawn; `screenshot FILE` writes the frame. The
     // script's own input only: the window's pointers, focus and console stay out, so a run
     // matches the same script headless. Gives the script's exit status.

@@ -136,6 +136,12 @@ int PlaySession::replay(const Journal& journal, const std::function<void(double 
             step(journal.frames[i].dt);
         else
             headless.step(journal.frames[i].dt);
+        if (Application::stopSignal()) {
+            std::printf("replay: stopped (%s) after %zu frames
+", Application::stopSignalName().c_str(), i + 1);
+            status = 1;
+            break;
+        }
         if (Application::quitRequested() && i + 1 < journal.frames.size()) {
             std::printf("replay: the game quit after %zu frames; the recording goes on to %zu\n", i + 1,
                         journal.frames.size());

@@ -174,7 +174,10 @@ std::string closest(const std::string& wanted, const std::vector<std::string>& r
 Console::Console() : runFrame_([](double dt) { Engine::frame(dt); }) {}
 
 void Console::frames(long count) {
-    for (long i = 0; i < count; ++i) runFrame_(dt_);
+    for (long i = 0; i < count; ++i) {
+        if (Application::stopSignal() || (stopped_ && stopped_())) return;
+        runFrame_(dt_);
+    }
 }
 
 Console::Reply Console::execute(std::string_view text) {

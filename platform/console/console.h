@@ -46,6 +46,10 @@ public:
         screenshot_ = std::move(take);
     }
 
+    // Whether the run must stop (a closed window): `frames`, `wait` and `load` then end early.
+    // A signal (Application::stopSignal) ends them too.
+    void setStopped(std::function<bool()> stopped) { stopped_ = std::move(stopped); }
+
     const Variables& variables() const { return variables_; }
 
 private:
@@ -83,6 +87,7 @@ private:
     double dt_ = 0.016666667;
     std::function<void(double)> runFrame_;
     std::function<bool(const std::string&, std::string&)> screenshot_;
+    std::function<bool()> stopped_;
 };
 
 }  // namespace mb

@@ -38,6 +38,7 @@ int runScript(const ScriptRun& run) {
     console.setFrameStep(run.dt);
     if (run.frame) console.setFrameRunner(run.frame);
     if (run.screenshot) console.setScreenshot(run.screenshot);
+    if (run.stopped) console.setStopped([&run] { return !run.stopped().empty(); });
 
     int status = 0;
     size_t start = 0;
@@ -53,6 +54,16 @@ int runScript(const ScriptRun& run) {
         } else if (r.status == Console::Reply::Status::Error) {
             std::printf("%s:%d: ERROR %s\n", run.file.c_str(), number, r.message.c_str());
             status = 2;
+            break;
+        }
+        if (int signal = Application::stopSignal()) {
+            std::printf("%s:%d: stopped (%s)\n", run.file.c_str(), number, Application::stopSignalName().c_str());
+            status = 128 + signal;
+            break;
+        }
+        if (std::string why = run.stopped ? run.stopped() : std::string(); !why.empty()) {
+            std::printf("%s:%d: stopped (%s)\n", run.file.c_str(), number, why.c_str());
+            status = 1;
             break;
         }
         std::fflush(stdout);

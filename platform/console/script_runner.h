@@ -16,10 +16,14 @@ struct ScriptRun {
     // current frame as PNG (empty: there is no frame to save).
     std::function<void(double dt)> frame = {};
     std::function<bool(const std::string& file, std::string& error)> screenshot = {};
+    // Why the run cannot go on (the window was closed), or empty while it can. Looked at after
+    // every frame and line; the run then ends after that line with status 1.
+    std::function<std::string()> stopped = {};
 };
 
 // Runs the script to its end and gives the exit status: 0 all checks passed, 1 a check
-// failed, 2 the script itself is wrong.
+// failed (or the run was stopped), 2 the script itself is wrong, 128 + N when signal N
+// (SIGINT, SIGTERM) stopped it: "FILE:LINE: stopped (...)" then says so.
 int runScript(const ScriptRun& run);
 
 }  // namespace mb

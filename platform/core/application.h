@@ -1,6 +1,8 @@
 #pragma once
 // What the game knows of the program around it: the platform it believes it runs on, quitting,
 // and whether it runs headless.
+#include <atomic>
+#include <csignal>
 #include <string>
 
 namespace mb {
@@ -24,6 +26,17 @@ struct Application {
     static void setQuitEndsProgram(bool ends) { quitEndsProgram_ = ends; }
     static bool quitEndsProgram() { return quitEndsProgram_; }
 
+    // The program was told to stop from outside: the number of the signal (SIGINT, SIGTERM) it
+    // got, else 0. Every loop that runs frames (headless, the window's, a script's) ends after
+    // its frame; the program then runs its one teardown and exits with 128 + the signal.
+    static int stopSignal() { return stopSignal_.load(std::memory_order_relaxed); }
+    static void setStopSignal(int signal) { stopSignal_.store(signal, std::memory_order_relaxed); }
+    // "SIGINT", "SIGTERM" (else "signal N") for the stop signal; empty while none came.
+    static std::string stopSignalName() {
+        int s = stopSignal();
+        return s == 0 ? "" : s == SIGINT ? "SIGINT" : s == SIGTERM ? "SIGTERM" : "signal " + std::to_string(s);
+    }
+
     static bool headless() { return headless_; }
     static void setHeadless(bool h) { headless_ = h; }
 
@@ -33,6 +46,9 @@ private:
     static inline int quitRequests_ = 0;
     static inline bool quitEndsProgram_ = true;
     static inline bool headless_ = true;
+    // Set from a signal handler: lock-free, as handlers may only touch such atomics.
+    static inline std::atomic<int> stopSignal_{0};
+    static_assert(std::atomic<int>::is_always_lock_free);
 };
 
 }  // namespace mb

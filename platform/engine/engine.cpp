@@ -1,5 +1,7 @@
 #include "platform/engine/engine.h"
 
+#include <csignal>
+
 #include "platform/audio/mixer.h"
 #include "platform/base/log.h"
 #include "platform/core/application.h"
@@ -8,16 +10,48 @@
 #include "platform/core/world.h"
 #include "platform/input/input_state.h"
 #include "platform/math/random.h"
+#include "platform/reflect/asset.h"
+#include "platform/scene/scene_file.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/settings_store.h"
 #include "platform/view/focus.h"
 
 namespace mb {
 
+namespace {
+
+// Ctrl+C or a polite kill: the loops stop after their frame and the game ends in order. A
+// second one, while that is under way, ends it at once (a teardown that hangs stays killable).
+extern "C" void stopOnSignal(int signal) {
+    if (Application::stopSignal() != 0) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    Application::setStopSignal(signal);
+}
+
+void installStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = stopOnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;  // reads and writes under way go on; the loops look at the flag
+    for (int signal : {SIGINT, SIGTERM}) {
+        // A signal ignored when the program started stays ignored (a shell script's background
+        // job is meant to outlive Ctrl+C at the terminal).
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+}  // namespace
+
 bool Engine::start(const EngineOptions& options, std::string& error) {
     if (!options.content.empty()) Paths::setContent(options.content);
     if (!options.data.empty()) Paths::setData(options.data);
     Application::setHeadless(options.headless);
+    installStopSignals();
     Log::openFile(Paths::data() / "morphbot.log");
     Prefs::open(Paths::data());
     Random::seed(options.seed);
@@ -50,10 +84,14 @@ void Engine::setListener(Vec3 position, Quat rotation) {
 }
 
 void Engine::shutdown() {
+    if (Application::stopSignal()) mb::log("stopped by " + Application::stopSignalName());
     SceneLoader::unload();
     // Values a failed write left in memory get one more try.
     Prefs::flush();
     Lifecycle::reset();
+    // Templates hold components, and sounds hold the mixer's buffers: both before the mixer goes.
+    Templates::clear();
+    Assets::clearAll();
     Mixer::main().closeDevice();
     Log::closeFile();
 }

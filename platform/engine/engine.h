@@ -19,7 +19,8 @@ struct EngineOptions {
 };
 
 struct Engine {
-    // Paths, the log file, the settings store, the build list and the random source.
+    // Paths, the log file, the settings store, the build list and the random source. SIGINT
+    // and SIGTERM from here on set Application::stopSignal() (a second one ends the program).
     static bool start(const EngineOptions& options, std::string& error);
     // One frame of `unscaledDt` seconds: input, physics steps, updates, sequences, late updates,
     // destruction, then any scene change asked for during the frame.
@@ -27,6 +28,9 @@ struct Engine {
     // Called in every frame once the input's snapshot is made, before anything of the game runs
     // (recordings take each frame's input and step here; the state is still the last frame's).
     static void setFrameTap(std::function<void(double unscaledDt)> tap) { frameTap_ = std::move(tap); }
+    // The one teardown, whatever ended the run (the game quit, the window closed, a signal, a
+    // script's end): the scene unloaded, the settings written, the world, templates and assets
+    // freed while the mixer and the log they may use are still there, then those.
     static void shutdown();
     // Where sound is heard from (the main camera), for positional sound.
     static void setListener(Vec3 position, Quat rotation);

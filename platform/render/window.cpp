@@ -55,7 +55,12 @@ bool Window::open(const std::string& title, int width, int height, bool fullscre
     // say so instead. Asking for a driver by name (SDL_VIDEODRIVER=offscreen) is a choice and allowed.
     if (!envSet("SDL_VIDEODRIVER") && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY"))
         return fail(std::string("No display to open a window on (DISPLAY is not set). ") + kHowToRunHeadless);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // Ctrl+C and SIGTERM are the engine's to handle (it ends the game in order), not SDL's.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The video system starts with the first window and stays up until the program ends: when
+    // it stops, SDL unloads the X11 and GL libraries, and what they keep until the end would then
+    // look leaked to the leak checker, in a library it can no longer name.
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::string reason = SDL_GetError();
         return fail("Cannot open a window: the video system did not start (" + reason + "). " + kHowToRunHeadless);
     }
@@ -116,7 +121,6 @@ bool Window::open(const std::string& title, int width, int height, bool fullscre
     window_ = SDL_CreateWindow(title.c_str(), placeX, placeY, width, height, flags);
     if (!window_) {
         std::string reason = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         error_ = "Cannot open a window: " + reason + ". " + kHowToRunHeadless;
         return false;
     }
@@ -141,7 +145,6 @@ void Window::close() {
     if (window_) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
 

@@ -36,3 +36,13 @@ add_test(NAME app/startup
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/startup.sh $<TARGET_FILE:morphbot> ${CMAKE_SOURCE_DIR}/content
     ${CMAKE_CURRENT_BINARY_DIR}/data/app/startup)
 set_tests_properties(app/startup PROPERTIES LABELS app ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+
+# The game ends in order (after its frames, on SIGTERM and SIGINT, when it cannot start in a
+# window). Label shutdown, not window: the sanitizer build runs it too, for its leak report.
+if(XVFB_RUN)
+  add_test(NAME app/shutdown
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/window/xvfb.sh bash ${CMAKE_CURRENT_LIST_DIR}/shutdown.sh
+      $<TARGET_FILE:morphbot> ${CMAKE_SOURCE_DIR}/content ${CMAKE_CURRENT_BINARY_DIR}/data/app/shutdown)
+  set_tests_properties(app/shutdown PROPERTIES LABELS "app;shutdown" TIMEOUT 300 RESOURCE_LOCK xvfb
+    ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+endif()

@@ -9,16 +9,26 @@ if(window_test_sources)
   find_program(XVFB_RUN xvfb-run)
   if(XVFB_RUN)
     add_test(NAME window_tests
-      COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/xvfb.sh $<TARGET_FILE:window_tests>)
+      COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/xvfb.sh $<TARGET_FILE:window_tests> --gtest_filter=-ShutdownTest.*)
     set_tests_properties(window_tests PROPERTIES
       ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
   else()
-    add_test(NAME window_tests COMMAND window_tests)
+    add_test(NAME window_tests COMMAND window_tests --gtest_filter=-ShutdownTest.*)
     set_tests_properties(window_tests PROPERTIES
       ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
   endif()
   # One X server at a time: two `xvfb-run -a` started together can pick the same display.
   set_tests_properties(window_tests PROPERTIES LABELS window TIMEOUT 180 RESOURCE_LOCK xvfb)
+  # The ends of a windowed game, also in the sanitizer build (label shutdown, not window).
+  if(XVFB_RUN)
+    add_test(NAME shutdown/window
+      COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/xvfb.sh $<TARGET_FILE:window_tests> --gtest_filter=ShutdownTest.*)
+    set(env "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+  else()
+    add_test(NAME shutdown/window COMMAND window_tests --gtest_filter=ShutdownTest.*)
+    set(env "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+  endif()
+  set_tests_properties(shutdown/window PROPERTIES LABELS shutdown TIMEOUT 180 RESOURCE_LOCK xvfb ENVIRONMENT "${env}")
 endif()
 
 # Window scripts (*.wscript; *.script files run headless): the game itself, scripted, in a
