@@ -10,6 +10,7 @@
 #include "platform/console/tokens.h"
 #include "platform/core/application.h"
 #include "platform/core/component.h"
+#include "platform/core/exception_place.h"
 #include "platform/core/game_object.h"
 #include "platform/core/event_journal.h"
 #include "platform/engine/engine.h"
@@ -194,9 +195,16 @@ Console::Reply Console::execute(std::string_view text) {
     try {
         run(l);
     } catch (const std::exception& e) {
-        // A script must never crash the program, even when the game code under it throws.
+        // A script must never crash the program, even when the game code under it throws. Where
+        // it came from, when a place it left noted itself: "... in Enemy.Update on 'Level/Enemy'".
         l.reply.output.clear();
-        l.error(std::string("the game stopped with an exception: ") + e.what());
+        std::string where = ExceptionPlace::of(std::current_exception());
+        l.error("the game stopped with an exception" + (where.empty() ? "" : " in " + where) + ": " + e.what());
+    } catch (...) {
+        l.reply.output.clear();
+        std::string where = ExceptionPlace::of(std::current_exception());
+        l.error("the game stopped with an exception that says nothing of itself" +
+                (where.empty() ? "" : " in " + where));
     }
     if (l.reply.status == Reply::Status::Failed) ++failed_;
     return l.reply;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/core/delayed_calls.h"
+#include "platform/core/exception_place.h"
 #include "platform/core/lookup_index.h"
 #include "platform/core/world_state.h"
 #include "platform/reflect/type.h"
@@ -273,7 +274,12 @@ void Lifecycle::runStarts() {
             c->startQueued_ = false;
             if (c->live_ && !c->started_) {
                 c->started_ = true;
-                c->start();
+                try {
+                    c->start();
+                } catch (...) {
+                    ExceptionPlace::note(*c, "Start");
+                    throw;
+                }
                 if (c->live_) listForCalls(*c);
             }
         }
@@ -309,12 +315,18 @@ void Lifecycle::runFrame(double unscaledDt) {
     // Calls `call` on every started component of the list. Whether its objects are fetched
     // ahead is learnt from the previous pass: fetching objects the calls do not touch would
     // only cost.
-    auto dispatch = [](CallList& list, auto&& call) {
+    // An exception on its way out says which call it left (a try costs nothing until a throw).
+    auto dispatch = [](CallList& list, const char* name, auto&& call) {
         const bool objects = list.movesObjects;
         const uint64_t writesBefore = GameObject::transformWrites();
         for (size_t i = 0; i < list.items.size(); ++i) {
             if (objects) fetchAhead(list, i);
-            if (Component* c = list.items[i]) call(c);
+            if (Component* c = list.items[i]) try {
+                    call(c);
+                } catch (...) {
+                    ExceptionPlace::note(*c, name);
+                    throw;
+                }
         }
         list.movesObjects = (GameObject::transformWrites() - writesBefore) * 4 > list.items.size();
     };
@@ -323,18 +335,18 @@ void Lifecycle::runFrame(double unscaledDt) {
 
     for (int steps = FrameClock::takeFixedSteps(); steps > 0; --steps) {
         FrameClock::beginFixedStep();
-        dispatch(s.fixedUpdates, [](Component* c) { c->fixedUpdate(); });
+        dispatch(s.fixedUpdates, "FixedUpdate", [](Component* c) { c->fixedUpdate(); });
         for (auto& step : s.physicsSteps) step(Time::fixedDeltaTime);
         FrameClock::endFixedStep();
         runStarts();
     }
 
-    dispatch(s.updates, [](Component* c) { c->update(); });
+    dispatch(s.updates, "Update", [](Component* c) { c->update(); });
 
     DelayedCalls::runDue();
     Sequences::resumeDue();
 
-    dispatch(s.lateUpdates, [](Component* c) { c->lateUpdate(); });
+    dispatch(s.lateUpdates, "LateUpdate", [](Component* c) { c->lateUpdate(); });
 
     for (auto& hook : s.endOfFrame) hook();
     processDestroys();

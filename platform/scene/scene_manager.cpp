@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/log.h"
+#include "platform/core/exception_place.h"
 #include "platform/core/lifecycle.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
@@ -86,11 +87,18 @@ void activate(std::string name, LoadedScene& scene) {
     s.activeName = name;
     s.activeIndex = Scenes::indexOf(name);
     s.skybox = scene.skybox;
-    // Every object is created and enabled before any of them starts.
-    for (auto& root : scene.roots) Lifecycle::adopt(std::move(root));
-    scene.roots.clear();
-    for (auto& hook : s.loadedHooks) hook();
-    Lifecycle::runStarts();
+    try {
+        // Every object is created and enabled before any of them starts.
+        for (auto& root : scene.roots) Lifecycle::adopt(std::move(root));
+        scene.roots.clear();
+        for (auto& hook : s.loadedHooks) hook();
+        Lifecycle::runStarts();
+    } catch (...) {
+        // Whoever catches it may load another scene: this one no longer holds loads back.
+        s.activating = false;
+        ExceptionPlace::note("starting scene '" + name + "'");
+        throw;
+    }
     s.activating = false;
     // A load asked for while the new scene was starting (a start-up scene that moves straight
     // on) happens now that the scene is whole, not in the middle of its starts.

@@ -30,6 +30,7 @@ MB_REGISTER(ScenePiece) {
 MB_REGISTER(SceneProbe) {
     c.field("id", &SceneProbe::id);
     c.field("lingering", &SceneProbe::lingering);
+    c.field("throws", &SceneProbe::throws);
     c.staticField("carried", &SceneProbe::carried);
     c.op("Late", &SceneProbe::Late);
 }

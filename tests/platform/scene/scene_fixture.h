@@ -2,6 +2,7 @@
 // Components and a fixture shared by the scene tests; the classes are registered in
 // scene_file_test.cpp, and the content they appear in is tests/platform/core/content.
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ struct SceneProbe : Component {
 public:
     std::string id;
     bool lingering = false;  // leaves a sequence and a delayed call running
+    bool throws = false;     // its start throws
     static inline int carried = 0;
 
     void note(const std::string& what) { journal().push_back(id + "." + what); }
@@ -61,6 +63,7 @@ public:
     void onEnable() override { note("enable"); }
     void start() override {
         note("start");
+        if (throws) throw std::runtime_error("probe " + id);
         ++carried;
         if (lingering) {
             startSequence(Linger());

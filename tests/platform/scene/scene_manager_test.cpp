@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/delayed_calls.h"
+#include "platform/core/exception_place.h"
 #include "platform/reflect/type.h"
 #include "platform/scene/scene_fixture.h"
 #include "platform/scene/scene_loader.h"
@@ -121,6 +122,19 @@ TEST_F(SceneLoading, AMissingOrBrokenSceneLogsAnErrorAndChangesNothing) {
     EXPECT_EQ(Scenes::activeName(), "SceneA");
     EXPECT_TRUE(logContains("Missing"));
     EXPECT_EQ(journalCount("a1.destroy"), 0);
+}
+
+TEST_F(SceneLoading, AnExceptionOutOfASceneStartReachesTheCallerAndTheNextLoadIsNotHeldBack) {
+    try {
+        Scenes::load("Throwing");
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "probe t1");
+        EXPECT_EQ(ExceptionPlace::of(std::current_exception()), "SceneProbe.Start on 't'");
+    }
+    // At once, not kept for later as though the scene were still starting.
+    ASSERT_TRUE(Scenes::load("SceneA"));
+    EXPECT_EQ(Scenes::activeName(), "SceneA");
 }
 
 TEST_F(SceneLoading, InTheBackgroundProgressRisesToNineTenthsAndWaitsForActivation) {
