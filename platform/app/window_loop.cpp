@@ -106,7 +106,7 @@ struct GameWindow::Impl {
     bool quitAsked = false;  // the window's close button, in the last step's input
     std::string sceneName;  // the scene of the last step: its change lets go of held input
     std::function<void()> beforeStep;
-    std::string failure;    // shown instead of the game (showFailure)
+    std::string failure;     // shown instead of the game (showFailure)
     int savingFailures = 0;  // Prefs::saveFailures() when the saving notice was last put up
     Clock::time_point savingNoticeUntil;
     FrameStats stats;
