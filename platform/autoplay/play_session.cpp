@@ -137,8 +137,7 @@ int PlaySession::replay(const Journal& journal, const std::function<void(double 
         else
             headless.step(journal.frames[i].dt);
         if (Application::stopSignal()) {
-            std::printf("replay: stopped (%s) after %zu frames
-", Application::stopSignalName().c_str(), i + 1);
+            std::printf("replay: stopped (%s) after %zu frames\n", Application::stopSignalName().c_str(), i + 1);
             status = 1;
             break;
         }
