@@ -7,9 +7,9 @@ import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("check_includes", os.path.join(HERE, "..", "..", "tools", "check_includes.py"))
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
+source = importlib.util.spec_from_file_location("check_includes", os.path.join(HERE, "..", "..", "tools", "check_includes.py"))
+check = importlib.util.module_from_spec(source)
+source.loader.exec_module(check)
 
 
 def faults(files):
