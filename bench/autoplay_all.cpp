@@ -2,8 +2,6 @@
 // folder, as tools/autoplay-all does in twenty: prints each level's outcome, the whole run's wall
 // time and the simulation's frames per second, against the target of twenty levels in 60 s.
 // Options: --seed N (default 1).
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,14 +10,11 @@
 #include <string>
 
 #include "autoplay/autoplayer.h"
-#include "gameplay/global_scripts.h"
-#include "platform/engine/engine.h"
+#include "bench/bench_setup.h"
 #include "platform/autoplay/play_session.h"
-#include "platform/core/paths.h"
-#include "platform/scene/scene_manager.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 constexpr double kStep = 1.0 / 60;
 constexpr long kFrameCap = 108000;  // 30 minutes of game time: a stuck bot ends there
 }  // namespace
@@ -34,28 +29,16 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    setenv("ALSOFT_DRIVERS", "null", 0);
+    bench::silenceAudio();
     mb::EngineOptions options;
     options.seed = seed;
-    char dataDir[] = "/tmp/morphbot-bench-XXXXXX";
-    if (!mkdtemp(dataDir)) return 1;
-    options.data = dataDir;
-    for (auto dir : {mb::Paths::executableDir() / "content", mb::Paths::executableDir().parent_path() / "content"})
-        if (std::filesystem::is_directory(dir)) {
-            options.content = dir;
-            break;
-        }
-    std::string error;
-    if (!mb::Engine::start(options, error)) {
-        std::fprintf(stderr, "bench_autoplay_all: %s\n", error.c_str());
-        return 1;
-    }
+    bench::Session session;
+    if (!session.start("bench_autoplay_all", options)) return 1;
     int won = 0;
     long frames = 0;
     Clock::time_point began = Clock::now();
     for (int level = 1; level <= 20; ++level) {
-        GlobalScripts::CurrLevelIndex = level - 1;
-        if (!mb::Scenes::load("Wix03GamePlay")) return 1;
+        if (!bench::loadLevel(level)) return 1;
         Clock::time_point levelBegan = Clock::now();
         long levelFrames = frames;
         mb::HeadlessPlay play;
@@ -77,7 +60,5 @@ int main(int argc, char** argv) {
         "%.1f times real time); target under 60 s: %s\n",
         static_cast<unsigned long long>(seed), won, frames, seconds, double(frames) / seconds,
         double(frames) * kStep / seconds, seconds < 60 ? "met" : "NOT MET");
-    mb::Engine::shutdown();
-    std::filesystem::remove_all(dataDir);
     return 0;
 }

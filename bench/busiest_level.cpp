@@ -21,10 +21,9 @@
 #include "gameplay/global_scripts.h"
 #include "gameplay/weapon_controller.h"
 #include "gameplay/zeb888_robo_transform_controler.h"
-#include "platform/engine/engine.h"
-#include "platform/core/event_journal.h"
+#include "bench/bench_setup.h"
 #include "platform/base/log.h"
-#include "platform/core/paths.h"
+#include "platform/core/event_journal.h"
 #include "platform/core/world.h"
 #include "platform/kits/weapon_launcher.h"
 #include "platform/scene/scene_manager.h"
@@ -175,22 +174,9 @@ int main(int argc, char** argv) {
         }
     }
     Log::setEcho(false);
-    EngineOptions options;
-    char dataDir[] = "/tmp/morphbot-bench-XXXXXX";
-    if (!mkdtemp(dataDir)) return 1;
-    options.data = dataDir;
-    for (auto dir : {Paths::executableDir() / "content", Paths::executableDir().parent_path() / "content"})
-        if (std::filesystem::is_directory(dir)) {
-            options.content = dir;
-            break;
-        }
-    std::string error;
-    if (!Engine::start(options, error)) {
-        std::fprintf(stderr, "bench_busiest_level: %s\n", error.c_str());
-        return 1;
-    }
-    GlobalScripts::CurrLevelIndex = level - 1;
-    if (!Scenes::load("Wix03GamePlay")) return 1;
+    bench::Session session;
+    if (!session.start("bench_busiest_level", {})) return 1;
+    if (!bench::loadLevel(level)) return 1;
 
     auto* controller = Zeb888RoboTransformControler::inst.get();
     auto* weapons = controller ? controller->getComponent<WeaponController>() : nullptr;
@@ -252,7 +238,5 @@ int main(int argc, char** argv) {
     std::printf("allocations per shot: %.3f in seconds 1 to 60, %.3f in seconds 30 to 60 (target: none)\n",
                 perShot(firing.allocations, holding.allocations, firing.shots),
                 perShot(firing.laterAllocations, holding.laterAllocations, firing.laterShots));
-    Engine::shutdown();
-    std::filesystem::remove_all(dataDir);
     return 0;
 }

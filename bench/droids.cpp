@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,8 +18,7 @@
 #include "combat/droids/ai.h"
 #include "combat/droids/droid_health.h"
 #include "combat/droids/health.h"
-#include "platform/engine/engine.h"
-#include "platform/core/paths.h"
+#include "bench/bench_setup.h"
 #include "platform/core/world.h"
 #include "platform/input/keys.h"
 #include "platform/nav/navigation.h"
@@ -29,21 +27,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// This thread's processor time in milliseconds: the frame's own work, which the wall clock
-// overstates when the machine's cores are busy with other programs.
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Clock;
+using bench::median;
+using bench::threadCpuMs;
 
 }  // namespace
 
@@ -59,23 +45,12 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    setenv("ALSOFT_DRIVERS", "null", 0);
+    bench::silenceAudio();
     mb::EngineOptions options;
     options.headless = true;
-    char dataDir[] = "/tmp/morphbot-bench-XXXXXX";
-    if (!mkdtemp(dataDir)) return 1;
-    options.data = dataDir;
-    // Benchmarks are built one folder below the game, whose content link sits beside it.
-    for (auto dir : {mb::Paths::executableDir() / "content", mb::Paths::executableDir().parent_path() / "content"})
-        if (std::filesystem::is_directory(dir)) {
-            options.content = dir;
-            break;
-        }
+    bench::Session session;
+    if (!session.start("bench_droids", options)) return 1;
     std::string error;
-    if (!mb::Engine::start(options, error)) {
-        std::fprintf(stderr, "bench_droids: %s\n", error.c_str());
-        return 1;
-    }
     if (!mb::Scenes::load("DroidDemo")) return 1;
     const double step = 1.0 / 60;
     mb::Engine::frame(step);
@@ -143,7 +118,5 @@ int main(int argc, char** argv) {
                 median(times) <= 1.0 ? "ok" : "OVER");
     std::printf("processor time of the game's thread a frame: median %.3f ms\n", median(cpu));
     std::printf("navigation: %.4f ms a frame, %.1f %% of the mean frame\n", nav, mean > 0 ? 100 * nav / mean : 0);
-    mb::Engine::shutdown();
-    std::filesystem::remove_all(dataDir);
     return 0;
 }

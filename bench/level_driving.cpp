@@ -3,8 +3,6 @@
 // and the robot walking in circles with the stick held. Prints the frame time of each phase
 // (median, mean, 95th percentile, worst) against the targets.
 // Options: --frames N (each phase; default 900), --level N (1 to 20, as the level shows it; default 6).
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,9 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/global_scripts.h"
-#include "platform/engine/engine.h"
-#include "platform/core/paths.h"
+#include "bench/bench_setup.h"
 #include "platform/core/world.h"
 #include "platform/kits/drive_controller.h"
 #include "platform/kits/joystick.h"
@@ -26,7 +22,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 constexpr double kStep = 1.0 / 60;
 
 struct Figures {
@@ -77,23 +73,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    mb::EngineOptions options;
-    char dataDir[] = "/tmp/morphbot-bench-XXXXXX";
-    if (!mkdtemp(dataDir)) return 1;
-    options.data = dataDir;
-    for (auto dir : {mb::Paths::executableDir() / "content", mb::Paths::executableDir().parent_path() / "content"})
-        if (std::filesystem::is_directory(dir)) {
-            options.content = dir;
-            break;
-        }
-    std::string error;
-    if (!mb::Engine::start(options, error)) {
-        std::fprintf(stderr, "bench_level_driving: %s\n", error.c_str());
-        return 1;
-    }
-    GlobalScripts::CurrLevelIndex = level - 1;
-    if (!mb::Scenes::load("Wix03GamePlay")) return 1;
+    bench::silenceAudio();
+    bench::Session session;
+    if (!session.start("bench_level_driving", {})) return 1;
+    if (!bench::loadLevel(level)) return 1;
     run(420);  // past the first frames' one-off work and the mission statement
 
     std::printf("level %d, %d frames of 1/60 s a phase, headless\n", level, frames);
@@ -121,7 +104,5 @@ int main(int argc, char** argv) {
     print("car and bike driving, robot walking", driving, 150);
     std::printf("car %.0f km/h, bike %.0f km/h at the end\n", car->currentSpeed, bike->currentSpeed);
     mb::Joystick::releaseHolds();
-    mb::Engine::shutdown();
-    std::filesystem::remove_all(dataDir);
     return 0;
 }

@@ -8,8 +8,6 @@
 //          process on its own.
 // Options: --frames N (each phase of each level; default 600), --levels A-B (default 1-20, as
 // the level shows its number).
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,20 +19,15 @@
 
 #include "gameplay/global_scripts.h"
 #include "gameplay/startmission.h"
-#include "platform/engine/engine.h"
-#include "platform/core/paths.h"
+#include "bench/bench_setup.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_manager.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
 constexpr double kStep = 1.0 / 60;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 std::vector<double> frames(int n) {
     std::vector<double> us;
@@ -82,21 +75,9 @@ int main(int argc, char** argv) {
     }
     first = std::clamp(first, 1, 20);
     last = std::clamp(last, first, 20);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    mb::EngineOptions options;
-    char dataDir[] = "/tmp/morphbot-bench-XXXXXX";
-    if (!mkdtemp(dataDir)) return 1;
-    options.data = dataDir;
-    for (auto dir : {mb::Paths::executableDir() / "content", mb::Paths::executableDir().parent_path() / "content"})
-        if (std::filesystem::is_directory(dir)) {
-            options.content = dir;
-            break;
-        }
-    std::string error;
-    if (!mb::Engine::start(options, error)) {
-        std::fprintf(stderr, "bench_level_idle: %s\n", error.c_str());
-        return 1;
-    }
+    bench::silenceAudio();
+    bench::Session session;
+    if (!session.start("bench_level_idle", {})) return 1;
 
     std::vector<Row> rows;
     double firstLoad = 0;
@@ -154,7 +135,5 @@ int main(int argc, char** argv) {
         "level scene load:        median %6.1f ms (target <= 12): %s; first in the process %6.1f ms (target "
         "<= 12): %s\n",
         load, verdict(load <= 12), firstLoad, verdict(firstLoad <= 12));
-    mb::Engine::shutdown();
-    std::filesystem::remove_all(dataDir);
     return 0;
 }

@@ -14,13 +14,8 @@
 #include <string>
 #include <vector>
 
-#include <GLES3/gl3.h>
-
-#include "platform/engine/engine.h"
-#include "platform/app/window_loop.h"
-#include "platform/core/paths.h"
+#include "bench/bench_setup.h"
 #include "platform/core/world.h"
-#include "platform/reflect/type.h"
 #include "platform/render/window.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/scene_manager.h"
@@ -29,11 +24,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msBetween(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
+using bench::Clock;
+using bench::msBetween;
 
 struct Run {
     double loadMs = -1;         // press to the background load waiting at 0.9
@@ -62,38 +54,18 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const char* display = std::getenv("DISPLAY");
-    if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("ALSOFT_DRIVERS", "null", 0);
+    bench::offscreenWithoutDisplay();
+    bench::silenceAudio();
 
     mb::GameWindow window;
-    std::string error;
-    if (!window.open({1280, 720, false}, error)) {
-        std::fprintf(stderr, "bench_level_load: %s\n", error.c_str());
-        return 1;
-    }
+    if (!bench::openWindow(window, "bench_level_load")) return 1;
     mb::EngineOptions options;
     options.headless = false;
-    char dataDir[] = "/tmp/morphbot-bench-XXXXXX";
-    if (!mkdtemp(dataDir)) return 1;
-    options.data = dataDir;
-    for (auto dir : {mb::Paths::executableDir() / "content", mb::Paths::executableDir().parent_path() / "content"})
-        if (std::filesystem::is_directory(dir)) {
-            options.content = dir;
-            break;
-        }
-    if (!mb::Engine::start(options, error)) {
-        std::fprintf(stderr, "bench_level_load: %s\n", error.c_str());
-        return 1;
-    }
+    bench::Session session;
+    if (!session.start("bench_level_load", options)) return 1;
+    std::string error;
     const double step = 1.0 / 60;
-    auto frame = [&] {
-        window.step(step);
-        window.draw();
-        window.present();
-        // The offscreen driver's swap returns before the software renderer has finished.
-        glFinish();
-    };
+    auto frame = [&] { bench::presentedFrame(window, step); };
 
     // The level's file read and built on its own, outside any frame: what a background load
     // spreads over the frames of the loading screen.
@@ -103,7 +75,6 @@ int main(int argc, char** argv) {
         Clock::time_point t0 = Clock::now();
         if (!mb::SceneFiles::load(mb::Paths::content() / "scenes" / "Wix03GamePlay.json", built, error)) {
             std::fprintf(stderr, "bench_level_load: %s\n", error.c_str());
-            mb::Engine::shutdown();
             return 1;
         }
         buildMs.push_back(msBetween(t0, Clock::now()));
@@ -112,10 +83,7 @@ int main(int argc, char** argv) {
 
     std::vector<Run> results;
     for (int r = 0; r < runs; ++r) {
-        if (!mb::Scenes::load("Zeb666_MissionOneSelection")) {
-            mb::Engine::shutdown();
-            return 1;
-        }
+        if (!mb::Scenes::load("Zeb666_MissionOneSelection")) return 1;
         // The tiles fly in; the last hundred frames show the grid's own frame times, no load running.
         std::vector<double> idle;
         for (int i = 0; i < 150; ++i) {
@@ -130,7 +98,6 @@ int main(int argc, char** argv) {
         mb::Ref<mb::ui::Slider> slider(sliderObject ? sliderObject->getComponent<mb::ui::Slider>() : nullptr);
         if (!button || !slider) {
             std::fprintf(stderr, "bench_level_load: the grid has no Level%dButton or Slider\n", level + 1);
-            mb::Engine::shutdown();
             return 1;
         }
         button->interactable = true;  // unlocked or not: the load is what is measured
@@ -195,7 +162,5 @@ int main(int argc, char** argv) {
     }
     std::printf("  longest grid frame while loading: %.1f ms (target: none over 50 ms)  %s\n", worst,
                 worst <= 50 ? "ok" : "SLOWER THAN TARGET");
-    mb::Engine::shutdown();
-    std::filesystem::remove_all(dataDir);
     return 0;
 }

@@ -18,7 +18,7 @@
 
 #include <GLES3/gl3.h>
 
-#include "bench/process_clock.h"
+#include "bench/bench_setup.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 
@@ -50,9 +50,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) screenshot = argv[++i];
     }
 
-    // Without a display (as in ./benchmark on a machine with none), SDL's offscreen driver.
-    const char* display = std::getenv("DISPLAY");
-    if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    bench::offscreenWithoutDisplay();
 
     mb::Window window;
     if (!window.open("morphbot render_city", 1280, 720)) {

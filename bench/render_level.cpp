@@ -11,50 +11,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 #include <GLES3/gl3.h>
 
-#include "bench/process_clock.h"
-#include "platform/app/window_loop.h"
-#include "platform/core/paths.h"
-#include "platform/engine/engine.h"
-#include "platform/reflect/type.h"
+#include "bench/bench_setup.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/scene/scene_manager.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
+using bench::Clock;
+using bench::median;
+using bench::processCpuMs;
 using bench::secondsSinceProcessStart;
-
-// User and system time of every thread of the process so far, in milliseconds: the software
-// renderer's work, which the wall clock hides when its threads wait for cores.
-double processCpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::threadCpuMs;
 
 }  // namespace
 
@@ -71,44 +44,22 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const char* display = std::getenv("DISPLAY");
-    if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("ALSOFT_DRIVERS", "null", 0);
+    bench::offscreenWithoutDisplay();
+    bench::silenceAudio();
 
     mb::GameWindow window;
-    std::string error;
-    if (!window.open({1280, 720, false}, error)) {
-        std::fprintf(stderr, "bench_render_level: %s\n", error.c_str());
-        return 1;
-    }
+    if (!bench::openWindow(window, "bench_render_level")) return 1;
     mb::EngineOptions options;
     options.headless = false;
-    char dataDir[] = "/tmp/morphbot-bench-XXXXXX";
-    if (!mkdtemp(dataDir)) return 1;
-    options.data = dataDir;
-    // Benchmarks are built one folder below the game, whose content link sits beside it.
-    for (auto dir : {mb::Paths::executableDir() / "content", mb::Paths::executableDir().parent_path() / "content"})
-        if (std::filesystem::is_directory(dir)) {
-            options.content = dir;
-            break;
-        }
-    if (!mb::Engine::start(options, error)) {
-        std::fprintf(stderr, "bench_render_level: %s\n", error.c_str());
-        return 1;
-    }
+    bench::Session session;
+    if (!session.start("bench_render_level", options)) return 1;
+    std::string error;
     const double step = 1.0 / 60;
     if (!mb::Scenes::load(0)) return 1;
-    window.step(step);
-    window.draw();
-    window.present();
-    glFinish();
+    bench::presentedFrame(window, step);
     double startup = secondsSinceProcessStart();
 
-    // The level as the level grid opens it: the index first, then the scene.
-    const mb::ClassInfo* globals = mb::Registry::find("GlobalScripts");
-    const mb::FieldInfo* index = globals ? globals->staticField("CurrLevelIndex") : nullptr;
-    if (index) index->set(nullptr, mb::Value(int64_t(level - 1)), error);
-    if (!mb::Scenes::load("Wix03GamePlay")) return 1;
+    if (!bench::loadLevel(level)) return 1;
     for (int i = 0; i < 30; ++i) {  // past loading and the first frames' one-off work
         window.step(step);
         window.draw();
@@ -165,7 +116,5 @@ int main(int argc, char** argv) {
                 meshes[meshes.size() / 2], hidden[hidden.size() / 2], triangles[triangles.size() / 2]);
     std::printf("  start-up to first presented frame: %.0f ms (target 300 ms)  %s\n", startup * 1000,
                 startup <= 0.3 ? "ok" : "SLOWER THAN TARGET");
-    mb::Engine::shutdown();
-    std::filesystem::remove_all(dataDir);
     return 0;
 }

@@ -9,18 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 #include <GLES3/gl3.h>
 
+#include "bench/bench_setup.h"
 #include "platform/anim/animator.h"
-#include "platform/engine/engine.h"
-#include "platform/app/window_loop.h"
-#include "platform/core/paths.h"
 #include "platform/core/world.h"
 #include "platform/fx/light.h"
 #include "platform/fx/material.h"
@@ -33,27 +28,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Processor time of the calling thread: the game's own share, which the wall clock hides when
-// the machine is busy.
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double processCpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Clock;
+using bench::median;
+using bench::processCpuMs;
+using bench::threadCpuMs;
 
 }  // namespace
 
@@ -69,31 +47,16 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // SDL's offscreen driver unless told otherwise: presenting to an X server costs several ms
-    // that are not the renderer's.
-    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("ALSOFT_DRIVERS", "null", 0);
+    bench::offscreenUnlessTold();
+    bench::silenceAudio();
 
     mb::GameWindow window;
-    std::string error;
-    if (!window.open({1280, 720, false}, error)) {
-        std::fprintf(stderr, "bench_render_skinned: %s\n", error.c_str());
-        return 1;
-    }
+    if (!bench::openWindow(window, "bench_render_skinned")) return 1;
     mb::EngineOptions options;
     options.headless = false;
-    char dataDir[] = "/tmp/morphbot-bench-XXXXXX";
-    if (!mkdtemp(dataDir)) return 1;
-    options.data = dataDir;
-    for (auto dir : {mb::Paths::executableDir() / "content", mb::Paths::executableDir().parent_path() / "content"})
-        if (std::filesystem::is_directory(dir)) {
-            options.content = dir;
-            break;
-        }
-    if (!mb::Engine::start(options, error)) {
-        std::fprintf(stderr, "bench_render_skinned: %s\n", error.c_str());
-        return 1;
-    }
+    bench::Session session;
+    if (!session.start("bench_render_skinned", options)) return 1;
+    std::string error;
 
     // A square of robots, the three models in turn, each a little ahead in its stride.
     mb::GameObject* ground = mb::World::create("Ground");
@@ -199,8 +162,7 @@ int main(int argc, char** argv) {
     std::printf("  processor time: %.2f ms a frame on the game's thread (the software renderer shades vertices\n"
                 "  there), %.2f ms over all threads; on a busy machine the wall clock waits for cores as well\n",
                 gameThread, allThreads);
-    std::printf("  draw calls:     %d a frame, %d triangles\n", calls[calls.size() / 2], triangles[triangles.size() / 2]);
-    mb::Engine::shutdown();
-    std::filesystem::remove_all(dataDir);
+    std::printf("  draw calls:     %d a frame, %d triangles\n", calls[calls.size() / 2],
+                triangles[triangles.size() / 2]);
     return frame > 0 ? 0 : 1;
 }

@@ -19,10 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
-#include "platform/console/injection.h"
+#include "bench/bench_setup.h"
 #include "platform/base/log.h"
-#include "platform/core/paths.h"
+#include "platform/console/injection.h"
 #include "platform/core/world.h"
 #include "platform/kits/joystick.h"
 #include "platform/scene/scene_manager.h"
@@ -64,18 +63,10 @@ int main(int argc, char** argv) {
 
     mb::Log::setEcho(false);
     mb::EngineOptions options;
-    char dataDir[] = "/tmp/morphbot-soak-XXXXXX";
-    if (!mkdtemp(dataDir)) return 1;
-    options.data = dataDir;
     options.seed = uint64_t(seed);
-    // Benchmarks are built one folder below the game, whose content link sits beside it.
-    for (auto dir : {mb::Paths::executableDir() / "content", mb::Paths::executableDir().parent_path() / "content"})
-        if (std::filesystem::is_directory(dir)) options.content = dir;
+    bench::Session session;
+    if (!session.start("bench_soak", options, "morphbot-soak")) return 1;
     std::string error;
-    if (!mb::Engine::start(options, error)) {
-        std::fprintf(stderr, "bench_soak: %s\n", error.c_str());
-        return 1;
-    }
 
     const double dt = 1.0 / 60;
     const long framesPerMinute = 3600, framesPerReload = long(reloadSeconds * 60);
@@ -128,8 +119,7 @@ int main(int argc, char** argv) {
         }
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    mb::Engine::shutdown();
-    std::filesystem::remove_all(dataDir);
+    session.stop();
 
     std::printf("the level for %.0f minutes of game time (%ld frames, %d reloads) in %.0f s\n", minutes, frames,
                 reloads, wall);
