@@ -103,6 +103,8 @@ Vec2 shapeStick(Vec2 v) {
 
 bool isKeyName(std::string_view name) { return keyIndex(name) >= 0; }
 
+const std::vector<std::string>& keyNames() { return keys().names; }
+
 bool InputState::key(std::string_view name) const {
     int k = keyIndex(name);
     return k >= 0 && (keyBits[k] & kHeld);

@@ -26,6 +26,8 @@ namespace mb {
 // "pad_rightstick", "pad_dpup", "pad_dpdown", "pad_dpleft", "pad_dpright".
 // Letters and digits are the keys at those places on a US keyboard, so WASD stays WASD.
 bool isKeyName(std::string_view name);
+// All of them, in the order above.
+const std::vector<std::string>& keyNames();
 
 constexpr int kMousePointer = -1;
 
