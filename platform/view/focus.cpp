@@ -25,6 +25,7 @@ struct FocusState {
     Ref<ui::Button> current;
     bool on = false;
     bool tabbed = false;   // Tab turned the focus on while a stick is shown
+    bool chosen = false;   // the player moved the focus to the current button
     std::string pressKey;  // the key whose press the focus holds, "" when none
     Vec2 pressAt;
     std::vector<std::string> took;
@@ -40,15 +41,18 @@ Vec2 centreOf(const ui::Button& b) {
     return rect ? rect->rect().centre() : Vec2{};
 }
 
-// The buttons of the dialog or screen on top, in drawing order.
+// The buttons of the dialog or screen on top, in drawing order: those on the screen (a tile
+// parked off it waits to fly in) that a press at their centre would reach.
 std::vector<ui::Button*> reachable() {
     std::vector<ui::Button*> buttons;
     std::vector<Vec2> centres;
-    ui::forEachInDrawOrder([&](GameObject& o, ui::Canvas&) {
+    ui::forEachInDrawOrder([&](GameObject& o, ui::Canvas& canvas) {
         auto* button = o.getComponent<ui::Button>();
         if (!button || !button->canPress() || !o.getComponent<ui::RectTransform>()) return;
+        Vec2 centre = centreOf(*button);
+        if (!canvas.rect().contains(centre)) return;
         buttons.push_back(button);
-        centres.push_back(centreOf(*button));
+        centres.push_back(centre);
     });
     std::vector<Component*> hit = ui::PointerInput::hits(centres);
     std::vector<ui::Button*> found;
@@ -58,19 +62,25 @@ std::vector<ui::Button*> reachable() {
 }
 
 // The nearest button that way from the current one: ahead of it within 60 degrees either side,
-// a step across counting twice a step ahead, so a row is walked before a jump to another.
+// a step across counting twice a step ahead, so a row is walked before a jump to another. When
+// nothing lies within those 60 degrees, the nearest within 75: a button well off to the side
+// (the arrows at a screen's edges over its Play) is no dead end, one straight above is no step
+// to the left.
 ui::Button* nearestToward(const std::vector<ui::Button*>& buttons, ui::Button* from, Vec2 way) {
     Vec2 at = centreOf(*from);
     ui::Button* best = nullptr;
     float bestCost = 0;
+    bool bestInCone = false;
     for (ui::Button* b : buttons) {
         if (b == from) continue;
         Vec2 d = centreOf(*b) - at;
         float ahead = d.x * way.x + d.y * way.y;
         float across = std::fabs(d.x * way.y - d.y * way.x);
-        if (ahead <= 0 || across > ahead * 1.75f) continue;
+        if (ahead <= 0 || across > ahead * 3.75f) continue;
+        bool inCone = across <= ahead * 1.75f;
         float cost = ahead + 2 * across;
-        if (!best || cost < bestCost) best = b, bestCost = cost;
+        if (!best || (inCone && !bestInCone) || (inCone == bestInCone && cost < bestCost))
+            best = b, bestCost = cost, bestInCone = inCone;
     }
     return best;
 }
@@ -111,7 +121,12 @@ void Focus::update(const InputState& input) {
     ui::Button* current = s.current.get();
     bool reached = false;
     for (ui::Button* b : buttons) reached = reached || b == current;
-    if (!reached) current = buttons.empty() ? nullptr : buttons.front();
+    // Until the player moves it, the focus rests on the first button: buttons that fly in or
+    // appear a moment after their screen take it as they arrive.
+    if (!reached || !s.chosen) {
+        current = buttons.empty() ? nullptr : buttons.front();
+        s.chosen = false;
+    }
 
     if (current && !tabTurnsOn) {
         if (input.keyDown("tab")) {
@@ -120,6 +135,7 @@ void Focus::update(const InputState& input) {
             while (buttons[i] != current) ++i;
             size_t n = buttons.size();
             current = buttons[input.key("shift") ? (i + n - 1) % n : (i + 1) % n];
+            s.chosen = true;
         }
         // With a stick shown the arrows and the d-pad are the stick's.
         if (!sticksShown) {
@@ -134,6 +150,7 @@ void Focus::update(const InputState& input) {
                     if (!input.keyDown(key)) continue;
                     s.took.emplace_back(key);
                     if (ui::Button* next = nearestToward(buttons, current, w.way)) current = next;
+                    s.chosen = true;
                 }
             }
         }

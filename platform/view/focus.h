@@ -8,9 +8,10 @@
 // to the nearest one that way, and Return or the gamepad's A press the focused one as a finger
 // at its centre would (held while the key is, a click when it is let go). While a stick is shown
 // the arrows and the d-pad drive, and Tab turns the focus on until a finger or the mouse touches
-// the screen. When the focused button can no longer be reached (a dialog
-// opened over it, or closed) the focus goes to the first button of what is on top now, so a
-// dialog opens with its first button focused. The back key is never the focus's.
+// the screen. Until the player moves it the focus rests on the first button of what is on top,
+// and when the focused button can no longer be reached (a dialog opened over it, or closed) it
+// goes back there: a dialog opens with its first button focused, and buttons that fly in take
+// the focus as they arrive. The back key is never the focus's.
 #include <string_view>
 
 namespace mb {

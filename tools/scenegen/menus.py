@@ -225,10 +225,11 @@ def main_menu(templates):
     # The exit confirmation, with the ad service's two links for a player on the way out.
     exit_root, ewin = ui.dialog("ExitDialog", "LEAVE THE CITY?", "The robots will still be out there. Quit the game?",
                                 size=(1100, 700))
-    ewin.add(icon_button("YesButton", "YES", "Power", [Call(menu, "Zeb666_MainMenu_Ruk", "ButtonYes")],
-                         pos=(-220, -110), size=(380, 120), color=ui.BUTTON_RED, font=52))
+    # No comes first, so the keyboard's focus opens on it.
     ewin.add(icon_button("NoButton", "NO", "ArrowLeft", [Call(menu, "Zeb666_MainMenu_Ruk", "ButtonNo")],
                          pos=(220, -110), size=(380, 120), color=ui.BUTTON_GREEN, font=52))
+    ewin.add(icon_button("YesButton", "YES", "Power", [Call(menu, "Zeb666_MainMenu_Ruk", "ButtonYes")],
+                         pos=(-220, -110), size=(380, 120), color=ui.BUTTON_RED, font=52))
     rate = icon_button("RateUsButton", "Rate us", "Star", [], pos=(-220, -265), size=(380, 90), color=ui.BUTTON_GREY,
                        font=38)
     rate.get("Button").fields["onClick"].append(click_on(rate))
@@ -294,7 +295,8 @@ def player_selection():
     play = icon_button("PlayButton", "PLAY", "Play", [click_on_shared(clicks), Call(cam, "Zeb666_CameraController",
                                                                                     "_Selected")],
                        pos=(0, 70), size=(460, 120), color=ui.BUTTON_GREEN, anchor="bottom", font=60)
-    c.add(prev, nxt, play)
+    # Play first: the keyboard's focus opens on it.
+    c.add(play, prev, nxt)
     c.add(back_button([click_on_shared(clicks), Call(cam, "Zeb666_CameraController", "_back")]))
     cam.get("Zeb666_CameraController").fields["Playbtn"] = Ref(play)
 
