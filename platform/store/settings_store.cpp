@@ -13,6 +13,7 @@
 
 #include "platform/base/log.h"
 #include "platform/scene/json_reader.h"
+#include "platform/store/replace_file.h"
 
 namespace mb {
 
@@ -127,71 +128,6 @@ std::optional<fs::path> keepAside(const fs::path& file, std::string& error) {
         return std::nullopt;
     }
     return aside;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Replaces `file` with `text` so that a crash at any moment leaves either the old file or the
-// new one: the text goes to a temporary file that reaches the disk before it takes the name,
-// and the folder is synced so that the rename itself survives a power cut. On failure, errno
-// holds the reason.
-std::optional<std::string> replaceFile(const fs::path& file, const std::string& text) {
-    fs::path dir = file.parent_path();
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) {
-        errno = ec.value();
-        return "cannot create " + dir.string() + ": " + ec.message();
-    }
-
-    fs::path tmp = file;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot create " + tmp.string() + ": " + errnoText();
-    // The temporary file goes, but the reason stays in errno for the caller.
-    auto dropTmp = [&] {
-        int saved = errno;
-        ::unlink(tmp.c_str());
-        errno = saved;
-    };
-    if (!writeAll(fd, text) || ::fsync(fd) != 0) {
-        std::string why = "cannot write " + tmp.string() + ": " + errnoText();
-        int saved = errno;
-        ::close(fd);
-        errno = saved;
-        dropTmp();
-        return why;
-    }
-    if (::close(fd) != 0) {
-        std::string why = "cannot write " + tmp.string() + ": " + errnoText();
-        dropTmp();
-        return why;
-    }
-    if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        std::string why = "cannot rename " + tmp.string() + " to " + file.string() + ": " + errnoText();
-        dropTmp();
-        return why;
-    }
-    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return "cannot open " + dir.string() + " to sync it: " + errnoText();
-    int synced = ::fsync(dirFd);
-    std::string why = synced != 0 ? "cannot sync " + dir.string() + ": " + errnoText() : std::string();
-    int saved = errno;
-    ::close(dirFd);
-    errno = saved;
-    if (synced != 0) return why;
-    return std::nullopt;
 }
 
 void save() {

@@ -1,13 +1,12 @@
 #include "platform/store/user_settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/store/replace_file.h"
 
 namespace mb {
 
@@ -104,25 +103,7 @@ bool UserSettings::save(const fs::path& file, std::string& error) const {
     if (x && y) window["x"] = *x, window["y"] = *y;
     std::string text = json{{"window", window}, {"volume", volume}}.dump(2) + "\n";
 
-    // A crash at any moment leaves the old file or the new one, never half of one.
-    fs::path tmp = file;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return error = "cannot create " + tmp.string() + ": " + std::strerror(errno), false;
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += size_t(n);
-    }
-    bool written = done == text.size() && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(tmp.c_str(), file.c_str()) != 0) {
-        error = "cannot write " + file.string() + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
+    if (auto why = replaceFile(file, text)) return error = *why, false;
     return true;
 }
 

@@ -20,6 +20,7 @@ struct UserSettings {
     // A missing file gives the defaults. A bad one gives the defaults too, and false with
     // `error` naming the file, the place and the fault.
     static bool load(const std::filesystem::path& file, UserSettings& out, std::string& error);
+    // Replaces the file whole (replaceFile): a crash leaves the old settings or the new ones.
     bool save(const std::filesystem::path& file, std::string& error) const;
 };
 

@@ -84,9 +84,11 @@ TEST_F(UserSettingsTest, ABadFileGivesTheDefaultsAndSaysWhereAndWhat) {
 }
 
 TEST_F(UserSettingsTest, ASaveThatCannotBeWrittenSaysSo) {
+    // Its folder is a file: it cannot be made (a missing folder would be).
+    { std::ofstream(dir_ / "a-file") << "x"; }
     std::string error;
-    EXPECT_FALSE(UserSettings{}.save(dir_ / "no-such-folder" / "user-settings.json", error));
-    EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
+    EXPECT_FALSE(UserSettings{}.save(dir_ / "a-file" / "user-settings.json", error));
+    EXPECT_NE(error.find("a-file"), std::string::npos) << error;
 }
 
 }  // namespace
