@@ -18,6 +18,7 @@
 #include "platform/ui/pointer_input.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/view/focus.h"
 #include "tests/window/window_fixture.h"
 
 namespace mb {
@@ -92,6 +93,38 @@ TEST_F(CanvasViewTest, ButtonsLookPressedWhileHeldAndFadedWhenDisabled) {
     ui::PointerInput::up(0, Vec2{960, 540});
     button->interactable = false;
     EXPECT_NEAR(shade(), 0.78 * 0.5 * 255, 3) << "disabled: dimmed and half see-through over black";
+}
+
+TEST_F(CanvasViewTest, TabMovesAGoldFrameBetweenButtonsAndReturnClicksTheFramedOneOnce) {
+    GameObject* c = canvas();
+    int clicks[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        ui::Image* face =
+            image(c, i == 0 ? "Play" : "Exit", {400, 200}, {i == 0 ? -400.0f : 400.0f, 0}, Color::white());
+        face->gameObject()->addComponent<ui::Button>()->onClick.addListener([&clicks, i] { ++clicks[i]; });
+    }
+    const Color gold{1.0f, 0.83f, 0.3f, 1};
+    // Just outside each button's right edge, in the middle of the frame's line.
+    auto framed = [&](float centreX) { return near(at(window_->capture(), toWindow({centreX + 200 + 13, 0})), gold); };
+    Focus::reset();
+    window_->step(1.0 / 60);
+    EXPECT_TRUE(framed(-400)) << "the first button, framed";
+    EXPECT_FALSE(framed(400));
+
+    key(SDL_SCANCODE_TAB, true);
+    window_->step(1.0 / 60);
+    key(SDL_SCANCODE_TAB, false);
+    window_->step(1.0 / 60);
+    EXPECT_FALSE(framed(-400));
+    EXPECT_TRUE(framed(400));
+
+    key(SDL_SCANCODE_RETURN, true);
+    window_->step(1.0 / 60);
+    key(SDL_SCANCODE_RETURN, false);
+    window_->step(1.0 / 60);
+    EXPECT_EQ(clicks[0], 0);
+    EXPECT_EQ(clicks[1], 1);
+    Focus::reset();
 }
 
 TEST_F(CanvasViewTest, AJoysticksKnobFollowsTheThumb) {
