@@ -52,6 +52,7 @@ struct Options {
     bool autoplay = false;  // the bot plays
     int levels = 0;         // levels the bot plays (0: one headless, on and on in a window)
     std::string crashTest;  // hidden: crash on purpose, to see the crash report
+    mb::LogLevel logLevel = mb::LogLevel::Info;
     // Given on the command line, so the remembered settings do not override them.
     bool windowGiven = false, fullscreenGiven = false, volumeGiven = false;
 };
@@ -65,6 +66,7 @@ void usage() {
         "                [--dt SECONDS] [--seed N] [--frames N] [--level N] [--scene NAME]\n"
         "                [--window WxH] [--fullscreen] [--volume V] [--verbose] [--version]\n"
         "                [--record FILE] [--replay FILE] [--autoplay [--levels N]]\n"
+        "                [--log-level LEVEL]\n"
         "  --headless       run without a window or audio device\n"
         "  --script FILE    run a playtest script (- reads standard input); with a window\n"
         "                   every frame is drawn and `screenshot FILE` writes it\n"
@@ -90,7 +92,10 @@ void usage() {
         "                   the menus, a line per level on how it went; exit 1 when it lost\n"
         "  --levels N       the levels it plays before it ends (default: one headless, on\n"
         "                   and on in a window, trying a lost level again)\n"
-        "  --verbose        let the sound libraries print their own messages\n"
+        "  --verbose        let the sound libraries print their own messages, and the\n"
+        "                   analytics lines reach standard error as well as the log\n"
+        "  --log-level L    error, warning, info (the default) or debug: the least a line\n"
+        "                   must be to reach the log (DATA/morphbot.log, with times)\n"
         "  --version        print the version and exit\n"
         "\n"
         "Quit: Exit in the main menu (from a level: pause, then Home), or close the window.\n"
@@ -225,6 +230,13 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
                 return error = "--crash-test takes segv, fpe, abort or exception", false;
         } else if (a == "--verbose") {
             o.engine.verbose = true;
+        } else if (a == "--log-level") {
+            const char* v = value("error, warning, info or debug");
+            if (!v) return false;
+            auto level = mb::Log::levelNamed(v);
+            if (!level)
+                return error = std::string("--log-level takes error, warning, info or debug, not '") + v + "'", false;
+            o.logLevel = *level;
         } else {
             error = "unknown option " + a + " (see --help)";
             return false;
@@ -298,6 +310,8 @@ int main(int argc, char** argv) {
         std::printf("morphbot %s\n", MORPHBOT_VERSION);
         return 0;
     }
+    mb::Log::setLevel(o.logLevel);
+    mb::Log::setVerbose(o.engine.verbose);
     // A replay starts as its recording did: seed, level or scene, settings store.
     std::optional<mb::Journal> journal;
     if (!o.replay.empty()) {

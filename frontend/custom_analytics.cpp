@@ -22,7 +22,8 @@ void send(Build build) {
     try {
         auto [name, trace] = build();
         Analytics::logEvent(name);
-        for (const std::string& line : trace) mb::log(line);
+        // In the log and the console's record, not in the terminal: one or two lines a button.
+        for (const std::string& line : trace) mb::logQuietly(line);
     } catch (const std::exception& e) {
         mb::log(std::string("Analytics: Error in Analytics: ") + e.what());
     }

@@ -32,7 +32,8 @@
 //     Keys                 held / down / up by name ("escape" is the back key)
 //     Axes                 the named axes "Horizontal" and "Vertical" (keys and gamepad stick)
 //     Random               the engine's one seeded random source
-//     log(line)            one plain line to the game's log
+//     log(line)            one line to the game's log (info; log(LogLevel::Debug, line) for
+//                          others); logQuietly(line): kept off standard error unless --verbose
 //   math                   Vec3, Quat, Color and their helpers
 //   components of the engine and its kits
 //     ui::Text, ui::Button, ui::Slider, ui::Image, ui::Canvas, ui::RectTransform, tweens

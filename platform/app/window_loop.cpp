@@ -161,7 +161,8 @@ bool GameWindow::open(const WindowSettings& settings, std::string& error) {
         error = noDisplayMessage(reasonOf(w.window.error()), settings.command);
         return false;
     }
-    if (!w.window.warning().empty()) mb::log("window: " + w.window.warning());
+    // Without vsync the loop paces itself (Xvfb, some drivers): worth a debug line, no more.
+    if (!w.window.warning().empty()) mb::log(LogLevel::Debug, "window: " + w.window.warning());
     if (!w.window.shrunk().empty()) mb::log("window: " + w.window.shrunk());
     w.renderer = std::make_unique<Renderer>();
     if (!w.renderer->init()) {

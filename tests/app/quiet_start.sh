@@ -23,6 +23,8 @@ out=$(run); status=$?
 grep -qx 'audio: no sound device opened, the game plays silently (--verbose says why)' <<<"$out" ||
     fail "no line of ours about the missing sound device: $out"
 if grep -qE '^(ALSA lib|AL lib)' <<<"$out"; then fail "the sound libraries print at start-up: $out"; fi
+# A display without vsync (Xvfb) is worth a debug line in the log file, nothing on the terminal.
+if grep -q 'vsync' <<<"$out"; then fail "the vsync line reaches the terminal: $out"; fi
 out=$(run --verbose)
 grep -qE '^AL lib: \(EE\)' <<<"$out" || fail "--verbose does not show the sound library's own messages: $out"
 
