@@ -215,31 +215,55 @@ Console::Reply Console::execute(std::string_view text) {
 struct Console::Command {
     const char* name;
     bool (*run)(Console& console, Line& line);
+    const char* usage;  // the command as typed, with its arguments
+    const char* about;  // what it does, for `help NAME`
 };
 
 const std::vector<Console::Command>& Console::commands() {
     static const std::vector<Command> table = {
-        {"load", [](Console& c, Line& l) { return c.load(l); }},
-        {"frames", [](Console& c, Line& l) { return c.runFrames(l, false); }},
-        {"wait", [](Console& c, Line& l) { return c.runFrames(l, true); }},
-        {"set", [](Console& c, Line& l) { return c.set(l); }},
-        {"let", [](Console& c, Line& l) { return c.let(l); }},
-        {"call", [](Console& c, Line& l) { return c.call(l); }},
-        {"click", [](Console& c, Line& l) { return c.click(l); }},
-        {"key", [](Console& c, Line& l) { return c.key(l); }},
-        {"stick", [](Console& c, Line& l) { return c.stick(l); }},
-        {"prefs", [](Console& c, Line& l) { return c.prefs(l); }},
-        {"expect", [](Console& c, Line& l) { return c.expect(l); }},
-        {"log", [](Console& c, Line& l) { return c.clear(l); }},
-        {"events", [](Console& c, Line& l) { return c.clear(l); }},
-        {"sounds", [](Console& c, Line& l) { return c.clear(l); }},
-        {"urls", [](Console& c, Line& l) { return c.clear(l); }},
-        {"quits", [](Console& c, Line& l) { return c.clear(l); }},
-        {"analytics", [](Console& c, Line& l) { return c.analytics(l); }},
-        {"platform", [](Console& c, Line& l) { return c.platform(l); }},
-        {"print", [](Console& c, Line& l) { return c.print(l); }},
-        {"screenshot", [](Console& c, Line& l) { return c.screenshot(l); }},
-        {"echo", [](Console& c, Line& l) { return c.echo(l); }},
+        {"load", [](Console& c, Line& l) { return c.load(l); }, "load SCENE",
+         "load the scene (a name or a build position) as the game's synchronous load does, then run one frame"},
+        {"frames", [](Console& c, Line& l) { return c.runFrames(l, false); }, "frames N", "run N frames"},
+        {"wait", [](Console& c, Line& l) { return c.runFrames(l, true); }, "wait SECONDS",
+         "run frames until SECONDS of unscaled time have passed"},
+        {"set", [](Console& c, Line& l) { return c.set(l); }, "set PATH VALUE",
+         "assign a field or property (a static too); VALUE may be a path to an object"},
+        {"let", [](Console& c, Line& l) { return c.let(l); }, "let NAME VALUE",
+         "keep the value as it is now, for later use as $NAME"},
+        {"call", [](Console& c, Line& l) { return c.call(l); }, "call PATH ARG...",
+         "call the operation PATH ends in (Class.operation for a static one) with the arguments given; a timed "
+         "sequence is started on its component"},
+        {"click", [](Console& c, Line& l) { return c.click(l); }, "click PATH",
+         "press the button on the object at PATH as a touch would; a failed check when it is not active or not "
+         "interactable"},
+        {"key", [](Console& c, Line& l) { return c.key(l); }, "key NAME [down|up]",
+         "press and release a key (down in the next frame, up in the one after), or hold or release it. NAME: escape "
+         "(the back key), a-z, 0-9, space, return, tab, backspace, up, down, left, right, shift, ctrl, alt, f1-f12, a "
+         "chord such as alt+return or shift+tab, or a gamepad button: pad_a, pad_b, pad_x, pad_y, pad_back, pad_start, "
+         "pad_lb, pad_rb, pad_up, pad_down, pad_left, pad_right"},
+        {"stick", [](Console& c, Line& l) { return c.stick(l); }, "stick NAME X Y",
+         "hold the on-screen joystick whose object is NAME at (X, Y) from the next frame on; 0 0 releases it"},
+        {"prefs", [](Console& c, Line& l) { return c.prefs(l); }, "prefs clear | set KEY VALUE | delete KEY",
+         "empty the settings store, store an integer under KEY, or remove KEY"},
+        {"expect", [](Console& c, Line& l) { return c.expect(l); }, "expect PATH OP VALUE",
+         "a check: OP is == != < <= > >= ~= (TOL) or contains; also expect prefs.KEY, expect log [contains] TEXT, "
+         "expect nolog TEXT, expect event NAME [COUNT], expect noevent NAME, expect sound CLIP [COUNT], expect url "
+         "[contains] TEXT, expect quit"},
+        {"log", [](Console& c, Line& l) { return c.clear(l); }, "log clear", "forget the log lines recorded so far"},
+        {"events", [](Console& c, Line& l) { return c.clear(l); }, "events clear",
+         "forget the analytics events sent so far"},
+        {"sounds", [](Console& c, Line& l) { return c.clear(l); }, "sounds clear", "forget the sounds started so far"},
+        {"urls", [](Console& c, Line& l) { return c.clear(l); }, "urls clear", "forget the links opened so far"},
+        {"quits", [](Console& c, Line& l) { return c.clear(l); }, "quits clear", "forget the quit requests so far"},
+        {"analytics", [](Console& c, Line& l) { return c.analytics(l); }, "analytics fail TEXT | analytics ok",
+         "make every analytics send fail with TEXT from now on, or end that"},
+        {"platform", [](Console& c, Line& l) { return c.platform(l); }, "platform desktop|android",
+         "the platform the game believes it runs on"},
+        {"print", [](Console& c, Line& l) { return c.print(l); }, "print PATH", "print the value"},
+        {"screenshot", [](Console& c, Line& l) { return c.screenshot(l); }, "screenshot FILE",
+         "write the current frame as PNG (in a window)"},
+        {"echo", [](Console& c, Line& l) { return c.echo(l); }, "echo TEXT", "print TEXT"},
+        {"help", [](Console& c, Line& l) { return c.help(l); }, "help [NAME]", "list the commands, or explain one"},
     };
     return table;
 }
@@ -254,6 +278,24 @@ void Console::run(Line& l) {
     std::vector<std::string> names;
     for (const Command& c : commands()) names.push_back(c.name);
     l.error("unknown command '" + cmd + "'" + didYouMean(cmd, names));
+}
+
+bool Console::help(Line& l) {
+    if (l.size() > 2) return l.error("help takes nothing, or the name of a command");
+    if (l.size() == 2) {
+        std::vector<std::string> names;
+        for (const Command& c : commands()) {
+            names.push_back(c.name);
+            if (l.word(1) != c.name) continue;
+            l.reply.output.push_back(c.usage);
+            l.reply.output.push_back(std::string("  ") + c.about);
+            return true;
+        }
+        return l.error("unknown command '" + l.word(1) + "'" + didYouMean(l.word(1), names));
+    }
+    for (const Command& c : commands()) l.reply.output.push_back(c.usage);
+    l.reply.output.push_back("help NAME explains one");
+    return true;
 }
 
 bool Console::echo(Line& l) {

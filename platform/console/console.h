@@ -73,6 +73,7 @@ private:
     bool platform(Line& l);
     bool print(Line& l);
     bool screenshot(Line& l);
+    bool help(Line& l);
     bool echo(Line& l);
 
     // Values: a literal, a path, $NAME, or A + B / A - B.
