@@ -10,9 +10,6 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/engine/engine.h"
-#include "platform/app/window_loop.h"
-#include "platform/base/log.h"
 #include "platform/core/world.h"
 #include "platform/render/bitmap.h"
 #include "platform/render/window.h"
@@ -22,41 +19,17 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "tests/window/game_window_fixture.h"
 
 namespace mb {
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-class FrontEndFlow : public ::testing::Test {
+class FrontEndFlow : public windowtest::GameWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        window_ = new GameWindow;
-        std::string error;
-        if (!window_->open({kWidth, kHeight, false}, error)) {
-            skipReason_ = new std::string(error);
-            return;
-        }
-        dataDir_ = new std::filesystem::path(std::filesystem::temp_directory_path() / "morphbot_front_end_flow");
-        std::filesystem::remove_all(*dataDir_);
-        EngineOptions options;
-        options.content = MB_CONTENT_DIR;
-        options.data = *dataDir_;
-        options.headless = false;
-        Log::setEcho(false);
-        if (!Engine::start(options, error)) skipReason_ = new std::string("the engine did not start: " + error);
-    }
-    static void TearDownTestSuite() {
-        if (window_ && !skipReason_) Engine::shutdown();
-        delete window_;
-        if (dataDir_) std::filesystem::remove_all(*dataDir_);
-        delete dataDir_;
-        delete skipReason_;
-        window_ = nullptr, dataDir_ = nullptr, skipReason_ = nullptr;
-    }
-    void SetUp() override {
-        if (skipReason_) GTEST_SKIP() << *skipReason_;
-    }
+    static void SetUpTestSuite() { startGame(kWidth, kHeight, "front_end_flow"); }
+    static void TearDownTestSuite() { stopGame(); }
 
     // Seconds of the game as a player sees it: every frame stepped, drawn and shown.
     static void play(double seconds) {
@@ -121,15 +94,7 @@ protected:
     }
 
     static void expectScene(const std::string& name) { ASSERT_EQ(Scenes::activeName(), name); }
-
-    static GameWindow* window_;
-    static std::filesystem::path* dataDir_;
-    static std::string* skipReason_;
 };
-
-GameWindow* FrontEndFlow::window_ = nullptr;
-std::filesystem::path* FrontEndFlow::dataDir_ = nullptr;
-std::string* FrontEndFlow::skipReason_ = nullptr;
 
 TEST_F(FrontEndFlow, FromStartUpIntoALevelAndBackWithTheMouseAlone) {
     Prefs::deleteAll();

@@ -7,12 +7,8 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <unistd.h>
 
-#include "platform/app/window_loop.h"
-#include "platform/base/log.h"
 #include "platform/core/world.h"
-#include "platform/engine/engine.h"
 #include "platform/render/bitmap.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -22,41 +18,17 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "tests/window/game_window_fixture.h"
 
 namespace mb {
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public windowtest::GameWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        window_ = new GameWindow;
-        std::string error;
-        if (!window_->open({kWidth, kHeight, false}, error)) {
-            skipReason_ = new std::string(error);
-            return;
-        }
-        dataDir_ = new std::filesystem::path(std::filesystem::temp_directory_path() / ("morphbot_screens_test_" + std::to_string(::getpid())));
-        std::filesystem::remove_all(*dataDir_);
-        EngineOptions options;
-        options.content = MB_CONTENT_DIR;
-        options.data = *dataDir_;
-        options.headless = false;
-        Log::setEcho(false);
-        if (!Engine::start(options, error)) skipReason_ = new std::string("the engine did not start: " + error);
-    }
-    static void TearDownTestSuite() {
-        Engine::shutdown();
-        delete window_;
-        if (dataDir_) std::filesystem::remove_all(*dataDir_);
-        delete dataDir_;
-        delete skipReason_;
-        window_ = nullptr, dataDir_ = nullptr, skipReason_ = nullptr;
-    }
-    void SetUp() override {
-        if (skipReason_) GTEST_SKIP() << *skipReason_;
-    }
+    static void SetUpTestSuite() { startGame(kWidth, kHeight, "screens_test"); }
+    static void TearDownTestSuite() { stopGame(); }
 
     // Loads a screen and lets it settle as a player would see it: a second of frames.
     static Bitmap show(const std::string& scene) {
@@ -133,15 +105,7 @@ protected:
         }
         return checked;
     }
-
-    static GameWindow* window_;
-    static std::filesystem::path* dataDir_;
-    static std::string* skipReason_;
 };
-
-GameWindow* ScreensTest::window_ = nullptr;
-std::filesystem::path* ScreensTest::dataDir_ = nullptr;
-std::string* ScreensTest::skipReason_ = nullptr;
 
 TEST_F(ScreensTest, EveryScreenOfTheBuildListIsDrawnWithItsTexts) {
     ASSERT_FALSE(Scenes::buildList().empty());
@@ -156,8 +120,8 @@ TEST_F(ScreensTest, EveryScreenOfTheBuildListIsDrawnWithItsTexts) {
         EXPECT_GT(texts, 0) << shown << " shows no text at all";
         if (::testing::Test::HasFailure()) {
             std::string error;
-            savePng(img, *dataDir_ / ("failed-" + shown + ".png"), error);
-            std::filesystem::copy_file(*dataDir_ / ("failed-" + shown + ".png"),
+            savePng(img, dataDir() / ("failed-" + shown + ".png"), error);
+            std::filesystem::copy_file(dataDir() / ("failed-" + shown + ".png"),
                                        std::filesystem::temp_directory_path() / ("morphbot-failed-" + shown + ".png"),
                                        std::filesystem::copy_options::overwrite_existing);
         }

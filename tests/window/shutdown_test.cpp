@@ -3,56 +3,27 @@
 // the engine's teardown after each must leave nothing behind.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "platform/engine/engine.h"
-#include "platform/app/window_loop.h"
-#include "platform/base/log.h"
 #include "platform/render/bitmap.h"
 #include "platform/render/window.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/settings_store.h"
+#include "tests/window/game_window_fixture.h"
 
 namespace mb {
 namespace {
 
 constexpr int kWidth = 640, kHeight = 360;
 
-class ShutdownTest : public ::testing::Test {
+class ShutdownTest : public windowtest::GameWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        window_ = new GameWindow;
-        std::string error;
-        if (!window_->open({kWidth, kHeight, false}, error)) {
-            skipReason_ = new std::string(error);
-            return;
-        }
-        dataDir_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                             ("morphbot_shutdown_test." + std::to_string(getpid())));
-        std::filesystem::remove_all(*dataDir_);
-        EngineOptions options;
-        options.content = MB_CONTENT_DIR;
-        options.data = *dataDir_;
-        options.headless = false;
-        Log::setEcho(false);
-        if (!Engine::start(options, error)) skipReason_ = new std::string("the engine did not start: " + error);
-    }
-    static void TearDownTestSuite() {
-        if (window_ && !skipReason_) Engine::shutdown();
-        delete window_;
-        if (dataDir_) std::filesystem::remove_all(*dataDir_);
-        delete dataDir_;
-        delete skipReason_;
-        window_ = nullptr, dataDir_ = nullptr, skipReason_ = nullptr;
-    }
-    void SetUp() override {
-        if (skipReason_) GTEST_SKIP() << *skipReason_;
-    }
+    static void SetUpTestSuite() { startGame(kWidth, kHeight, "shutdown_test"); }
+    static void TearDownTestSuite() { stopGame(); }
 
     static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
     // Pixels of about this colour in the rows from y0 to y1.
@@ -65,14 +36,10 @@ protected:
             }
         return n;
     }
-
-    static inline GameWindow* window_ = nullptr;
-    static inline std::filesystem::path* dataDir_ = nullptr;
-    static inline std::string* skipReason_ = nullptr;
 };
 
 TEST_F(ShutdownTest, TheWindowClosedUnderAScriptStopsItAfterThatLineWithTheSceneStillLoaded) {
-    std::filesystem::path script = *dataDir_ / "closed.wscript";
+    std::filesystem::path script = dataDir() / "closed.wscript";
     std::ofstream(script) << "load Wix03MainMenu\nwait 2\necho still running\n";
     SDL_Event quit{};
     quit.type = SDL_QUIT;

@@ -2,14 +2,13 @@
 // it, and the demonstration's creature walks with legs that move from frame to frame.
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/anim/animator.h"
 #include "platform/core/paths.h"
-#include "platform/engine/engine.h"
 #include "platform/fx/material.h"
 #include "platform/fx/mesh_renderer.h"
 #include "platform/kits/spline_follower.h"
+#include "tests/window/game_window_fixture.h"
 #include "tests/window/window_fixture.h"
 
 namespace mb::windowtest {
@@ -49,17 +48,13 @@ protected:
         SceneWindowTest::SetUp();
         if (IsSkipped()) return;
         saved_ = Paths::content();
-        dir_ = std::filesystem::temp_directory_path() / ("morphbot_skinned_leg_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_ / "meshes");
         writeLeg(dir_ / "meshes" / "Leg.json");
         Paths::setContent(dir_);
     }
     void TearDown() override {
         SceneWindowTest::TearDown();
-        if (!dir_.empty()) {
-            Paths::setContent(saved_);
-            std::filesystem::remove_all(dir_);
-        }
+        if (!saved_.empty()) Paths::setContent(saved_);
     }
 
     // The point (x, y) of the plane z = 0 on screen, for the camera at (0, 1, -5) looking along +z.
@@ -68,7 +63,8 @@ protected:
         return {kWidth / 2.0f + x / 5 / (t * kWidth / kHeight) * (kWidth / 2.0f), kHeight / 2.0f - (y - 1) / 5 / t * (kHeight / 2.0f)};
     }
 
-    std::filesystem::path saved_, dir_;
+    std::filesystem::path saved_;
+    tests::TempFolder dir_{"skinned_leg"};
 };
 
 TEST_F(SkinnedLegTest, TheMeshFollowsItsBonesAndBendsAtTheJointTheyShare) {
@@ -126,34 +122,10 @@ TEST_F(SkinnedLegTest, TheMeshFollowsItsBonesAndBendsAtTheJointTheyShare) {
 }
 
 // The creature of the demonstration, seen from its side, walking on the spot.
-class CreatureWalkTest : public ::testing::Test {
+class CreatureWalkTest : public GameWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        window_ = new GameWindow;
-        std::string error;
-        if (!window_->open({kWidth, kHeight, false}, error)) {
-            skip_ = new std::string(error);
-            return;
-        }
-        data_ = new std::filesystem::path(std::filesystem::temp_directory_path() / ("morphbot_creature_walk_" + std::to_string(::getpid())));
-        EngineOptions options;
-        options.content = MB_CONTENT_DIR;
-        options.data = *data_;
-        options.headless = false;
-        Log::setEcho(false);
-        if (!Engine::start(options, error)) skip_ = new std::string("the engine did not start: " + error);
-    }
-    static void TearDownTestSuite() {
-        Engine::shutdown();
-        delete window_;
-        if (data_) std::filesystem::remove_all(*data_);
-        delete data_;
-        delete skip_;
-        window_ = nullptr, data_ = nullptr, skip_ = nullptr;
-    }
-    void SetUp() override {
-        if (skip_) GTEST_SKIP() << *skip_;
-    }
+    static void SetUpTestSuite() { startGame(kWidth, kHeight, "creature_walk"); }
+    static void TearDownTestSuite() { stopGame(); }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) window_->step(1.0 / 60);
     }
@@ -167,10 +139,6 @@ protected:
             }
         return n;
     }
-
-    static inline GameWindow* window_ = nullptr;
-    static inline std::filesystem::path* data_ = nullptr;
-    static inline std::string* skip_ = nullptr;
 };
 
 TEST_F(CreatureWalkTest, TwoFramesOfTheWalkDifferWhereTheLegsAre) {
