@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <unistd.h>
 
 #include "frontend/zeb666_camera_controller.h"
 #include "platform/core/paths.h"
@@ -11,6 +10,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/button.h"
+#include "tests/platform/temp_folder.h"
 
 namespace {
 
@@ -24,9 +24,6 @@ protected:
         Paths::setContent("../content");
         std::string error;
         ASSERT_TRUE(SceneLoader::readBuildList(error)) << error;
-        dir_ = std::filesystem::temp_directory_path() / ("morphbot_corrupt_progress_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
     }
     void TearDown() override {
         coretest::WorldTest::TearDown();
@@ -34,13 +31,13 @@ protected:
         Paths::setContent(saved_);
         std::string error;
         SceneLoader::readBuildList(error);
-        std::filesystem::remove_all(dir_);
     }
     bool open(const char* path) {
         auto* b = World::findByPath(path)->getComponent<ui::Button>();
         return b && b->interactable;
     }
-    std::filesystem::path dir_, saved_;
+    tests::TempFolder dir_{"corrupt_progress"};
+    std::filesystem::path saved_;
 };
 
 TEST_F(CorruptProgress, ScreensOpenOnlyWhatAFirstRunOpens) {

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "frontend/zeb666_main_menu_ruk.h"
 #include "platform/base/log.h"
 #include "platform/core/paths.h"
+#include "tests/platform/temp_folder.h"
 
 namespace {
 
@@ -18,18 +18,15 @@ class StoreLinks : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_ = Paths::content();
-        dir_ = std::filesystem::temp_directory_path() / ("morphbot_store_links_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_ / "settings");
         Paths::setContent(dir_);
         Log::setEcho(false);
         Log::clearRecorded();
     }
-    void TearDown() override {
-        Paths::setContent(saved_);
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { Paths::setContent(saved_); }
     void settings(const std::string& json) { std::ofstream(dir_ / "settings" / "ads.json") << json; }
-    std::filesystem::path dir_, saved_;
+    tests::TempFolder dir_{"store_links"};
+    std::filesystem::path saved_;
 };
 
 TEST_F(StoreLinks, HostPathAndEscapedId) {

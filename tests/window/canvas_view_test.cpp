@@ -1,7 +1,6 @@
 // Canvases of scenes built by hand, drawn in a real window and read back, and the window
 // loop's own handling of input: the mouse and touches through SDL, focus, the console, F12.
 #include <filesystem>
-#include <unistd.h>
 
 #include "platform/audio/mixer.h"
 #include "platform/console/in_game_console.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/view/focus.h"
+#include "tests/platform/temp_folder.h"
 #include "tests/window/window_fixture.h"
 
 namespace mb {
@@ -266,9 +266,7 @@ TEST_F(CanvasViewTest, TheConsoleOpensOverTheGameAndKeepsTheKeysFromIt) {
 
 TEST_F(CanvasViewTest, F12WritesTheFrameIntoTheDataFolder) {
     std::filesystem::path saved = Paths::data();
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("morphbot_window_f12_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    tests::TempFolder dir("window_f12");
     Paths::setData(dir);
     camera();
     key(SDL_SCANCODE_F12, true);
@@ -289,7 +287,6 @@ TEST_F(CanvasViewTest, F12WritesTheFrameIntoTheDataFolder) {
     ASSERT_TRUE(loadImage(shots[0], img, error)) << error;
     EXPECT_EQ(img.width, kWidth);
     EXPECT_TRUE(near(Rgb{img.pixel(3, 3)[0], img.pixel(3, 3)[1], img.pixel(3, 3)[2]}, kBackground));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // A gamecontrollerdb.txt in the data folder maps pads SDL does not know, from the first poll on.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include "platform/base/log.h"
 #include "platform/core/paths.h"
 #include "platform/input/input_state.h"
+#include "tests/platform/temp_folder.h"
 
 namespace mb {
 namespace {
@@ -16,9 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(GamepadMappings, TheDataFoldersDatabaseIsReadWhenThePadsStart) {
-    std::string pattern = testing::TempDir() + "mb_pads_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    fs::path dir = pattern;
+    tests::TempFolder dir("pads");
     const char* guid = "03000000626d00007462000001000000";  // a vendor and product made up for the test
     std::ofstream(dir / "gamecontrollerdb.txt")
         << "# a pad of our own\n"
@@ -40,7 +38,6 @@ TEST(GamepadMappings, TheDataFoldersDatabaseIsReadWhenThePadsStart) {
     EXPECT_EQ(Log::recorded().back(), "input: 1 gamepad mappings from " + (dir / "gamecontrollerdb.txt").string());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     Paths::setData(before);
-    fs::remove_all(dir);
 }
 
 }  // namespace

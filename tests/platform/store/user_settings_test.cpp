@@ -1,9 +1,10 @@
 #include "platform/store/user_settings.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
+
+#include "tests/platform/temp_folder.h"
 
 namespace mb {
 namespace {
@@ -12,15 +13,9 @@ namespace fs = std::filesystem;
 
 class UserSettingsTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = testing::TempDir() + "mb_user_settings_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        file_ = UserSettings::file(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     void write(const std::string& text) { std::ofstream(file_) << text; }
-    fs::path dir_, file_;
+    tests::TempFolder dir_{"user_settings"};
+    fs::path file_ = UserSettings::file(dir_);
 };
 
 TEST_F(UserSettingsTest, WhatIsSavedComesBackAndAFirstRunHasTheDefaults) {

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/input/input_state.h"
 #include "platform/kits/joystick.h"
@@ -224,8 +223,8 @@ TEST_F(UiInputTest, ThePlayersKeyFileRebindsTheKeysItNamesAndAltChordsAreTheWind
         frame();
     };
 
-    std::filesystem::path own = std::filesystem::temp_directory_path() /
-                                ("morphbot_own_keys_" + std::to_string(getpid()) + ".json");
+    tests::TempFolder folder("own_keys");
+    std::filesystem::path own = folder / "keys.json";
     std::ofstream(own) << R"({"buttons": {"return": [], "k": ["StartButton"]}})";
     std::string error;
     int keys = 0;
