@@ -87,12 +87,6 @@ float bearing(Vec3 facing, Vec3 towards) {
     return std::atan2(cross, dot) * 57.29578f;
 }
 
-bool isTarget(const GameObject& o) {
-    for (const char* t : kTargetTags)
-        if (o.compareTag(t)) return true;
-    return false;
-}
-
 bool partOf(GameObject* part, GameObject* whole) {
     for (GameObject* o = part; o; o = o->parent())
         if (o == whole) return true;
@@ -294,13 +288,13 @@ GameObject* Autoplayer::chooseTarget(GameObject* me) {
     GameObject* best = nullptr;
     float bestDistance = INFINITY;
     Vec3 at = me->position();
-    World::forEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy() || !isTarget(o)) return;
-        float d = (flat(o.position()) - flat(at)).magnitude();
-        // The one it is after stays chosen unless another is much nearer.
-        if (o.name == routeTarget_) d *= 0.7f;
-        if (d < bestDistance) bestDistance = d, best = &o;
-    });
+    for (const char* tag : kTargetTags)
+        for (GameObject* o : World::findAllWithTag(tag)) {
+            float d = (flat(o->position()) - flat(at)).magnitude();
+            // The one it is after stays chosen unless another is much nearer.
+            if (o->name == routeTarget_) d *= 0.7f;
+            if (d < bestDistance) bestDistance = d, best = o;
+        }
     return best;
 }
 

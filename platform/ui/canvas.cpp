@@ -52,6 +52,15 @@ void Canvas::onDisable() {
     std::erase_if(liveCanvases(), [this](const Ref<Canvas>& c) { return !c || c.get() == this; });
 }
 
+void Canvas::forEachEnabled(const std::function<void(Canvas&)>& visit) {
+    auto& live = liveCanvases();
+    std::erase_if(live, [](const Ref<Canvas>& c) { return !c; });
+    // A visit may switch canvases off: hold each by a handle.
+    std::vector<Ref<Canvas>> now = live;
+    for (const Ref<Canvas>& c : now)
+        if (c && c->isActiveAndEnabled()) visit(*c);
+}
+
 void forEachInDrawOrder(const std::function<void(GameObject&, Canvas&)>& visit) {
     struct Entry {
         Canvas* canvas;

@@ -31,6 +31,9 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    // Every canvas switched on, in the order they were: kept by the canvases themselves, so a
+    // frame's pointers need no walk of the scene to find them.
+    static void forEachEnabled(const std::function<void(Canvas&)>& visit);
 
 private:
     CanvasFit screen_;

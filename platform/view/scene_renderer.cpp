@@ -293,7 +293,9 @@ void SceneRenderer::drawWorld() {
 }
 
 void SceneRenderer::fitCanvases(int pixelWidth, int pixelHeight) {
-    for (ui::Canvas* c : World::findObjectsOfType<ui::Canvas>(true)) c->fitTo(pixelWidth, pixelHeight);
+    // Only the canvases switched on take touches; one switched on later is fitted when it is drawn
+    // or at the next touch.
+    ui::Canvas::forEachEnabled([&](ui::Canvas& c) { c.fitTo(pixelWidth, pixelHeight); });
 }
 
 bool SceneRenderer::mainView(CameraView& out) {

@@ -33,7 +33,7 @@ public:
     void drawWorld();
     void drawCanvases();
 
-    // Every canvas of the scene fitted to a drawable of that size (drawCanvases does this too;
+    // Every canvas switched on fitted to a drawable of that size (drawCanvases does this too;
     // touches need it before they are turned into canvas units).
     static void fitCanvases(int pixelWidth, int pixelHeight);
     // Where the world is seen (and heard) from: the main camera, else the object tagged

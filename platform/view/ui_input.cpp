@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "platform/base/log.h"
@@ -28,9 +29,11 @@ constexpr int kFirstKeyPointer = -100;
 // Window pixels to canvas units. Canvases share one layout space (the 1920×1080 reference),
 // so the first canvas's fit serves them all.
 Vec2 toCanvas(Vec2 drawablePixel) {
-    for (ui::Canvas* c : World::findObjectsOfType<ui::Canvas>())
-        if (c->isActiveAndEnabled()) return c->fromPixels(drawablePixel);
-    return drawablePixel;
+    std::optional<Vec2> at;
+    ui::Canvas::forEachEnabled([&](ui::Canvas& c) {
+        if (!at) at = c.fromPixels(drawablePixel);
+    });
+    return at.value_or(drawablePixel);
 }
 
 ui::Button* activeButtonNamed(const std::string& name) {
