@@ -10,6 +10,7 @@
 #include "platform/input/input_state.h"
 #include "platform/kits/joystick.h"
 #include "platform/nav/navigation.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/canvas_fit.h"
 #include "platform/scene/scene_loader.h"
@@ -34,6 +35,10 @@ constexpr const char* kStart = "/Dialogs/BriefingDialog/Window/StartButton";
 constexpr const char* kSkip = "/HUD/SkipButton";
 constexpr const char* kStick = "/HUD/GameControls/playerjoystick";
 constexpr const char* kFire = "/HUD/GameControls/FireButton";
+constexpr const char* kTakeOff = "/HUD/GameControls/TakeOffButton";
+constexpr const char* kLand = "/HUD/GameControls/LandButton";
+constexpr const char* kRobotButton = "/HUD/GameControls/FormButtons/RobotButton";
+constexpr const char* kCarButton = "/HUD/GameControls/FormButtons/CarButton";
 constexpr const char* kTime = "/HUD/TimerBackground/TimeText";
 constexpr const char* kLevelText = "/HUD/GoalPanel/LevelText";
 constexpr const char* kHealth = "/CombatHUD/HealthBar/Fill";
@@ -52,6 +57,9 @@ constexpr int kTapSpacing = 30;     // frames between taps on the dialogs (half 
 constexpr int kShotSpacing = 20;    // frames between two taps of the fire button
 constexpr float kFiringRange = 70;  // metres
 constexpr float kRocketSpeed = 60;  // metres a second, straight
+// Farther than this on foot, it drives; farther than this in a vehicle, it flies.
+constexpr float kDriveDistance = 75;
+constexpr float kFlyDistance = 110;
 
 bool active(GameObject* o) { return o && o->activeInHierarchy(); }
 
@@ -93,15 +101,35 @@ bool partOf(GameObject* part, GameObject* whole) {
     return false;
 }
 
-// The health bar's fill, as a percentage ("100").
-std::string healthShown() {
+// The health bar's fill, 0 to 1; -1 without a bar.
+float healthFill() {
     GameObject* o = World::findByPath(kHealth);
     auto* bar = o ? o->getComponent<ui::Image>() : nullptr;
-    if (!bar) return {};
+    return bar ? bar->fillAmount() : -1;
+}
+
+// The health bar's fill, as a percentage ("100").
+std::string healthShown() {
+    float fill = healthFill();
+    if (fill < 0) return {};
     char b[16];
-    std::snprintf(b, sizeof b, "%.0f%%", bar->fillAmount() * 100);
+    std::snprintf(b, sizeof b, "%.0f%%", fill * 100);
     return b;
 }
+
+// The first solid thing along the ray that is not the form itself.
+bool firstHit(Vec3 from, Vec3 direction, float length, GameObject* me, RaycastHit& out) {
+    for (const RaycastHit& hit : Physics::raycastAll(from, direction, length)) {
+        if (hit.collider && hit.collider->isTrigger()) continue;
+        GameObject* what = hit.transform() ? hit.transform() : hit.gameObject();
+        if (what && partOf(what, me)) continue;
+        out = hit;
+        return true;
+    }
+    return false;
+}
+
+bool onFoot(const GameObject& form) { return form.name == "robot"; }
 
 }  // namespace
 
@@ -184,7 +212,14 @@ void Autoplayer::finishLevel(bool won, const std::string& how) {
     current_.how = how;
     current_.seconds = Time::timeAsDouble() - startTime_;
     current_.frames = frame_ - startFrame_;
-    current_.hitPoints = healthShown();
+    // Between two forms (a change under way) the bar has no form to show: the last it showed.
+    if (World::findWithTag("Player")) {
+        current_.hitPoints = healthShown();
+    } else {
+        char b[16];
+        std::snprintf(b, sizeof b, "%.0f%%", health_ * 100);
+        current_.hitPoints = b;
+    }
     if (current_.level.empty()) current_.level = textAt(kLevelText);
     results_.push_back(current_);
     std::printf("%s\n", describe(current_).c_str());
@@ -216,6 +251,12 @@ void Autoplayer::beforeFrame() {
         startTime_ = Time::timeAsDouble();
         startFrame_ = frame_;
         clockRunning_ = false;
+        flyingSince_ = -1;
+        dodgeFlight_ = false;
+        footTarget_.clear();
+        stuckTimes_ = 0;
+        health_ = healthHalfAgo_ = healthSecondAgo_ = 1;
+        dodgeUntil_ = -1;
     }
     if (phase_ != Phase::Outcome) watchClock();
     if (active(World::findByPath(kSuccess))) {
@@ -393,6 +434,117 @@ void Autoplayer::fireWhenInSights(const Shot& shot, GameObject* target, Vec3 lea
     }
 }
 
+// A tap on the button at `path` now; false when it cannot be pressed this frame.
+bool Autoplayer::tapButton(const std::string& path) {
+    if (frame_ < nextTapFrame_ || !pressButtonAt(path)) return false;
+    if (trace_) {
+        GameObject* me = World::findWithTag("Player");
+        std::printf("[bot %lld] %s taps %s\n", static_cast<long long>(frame_), me ? me->name.c_str() : "none",
+                    path.c_str());
+    }
+    return true;
+}
+
+// The health bar one to two seconds ago and now: a fall between them is fire coming in.
+void Autoplayer::watchHealth() {
+    float fill = healthFill();
+    if (fill < 0) return;
+    if (frame_ % 60 == 0) {
+        healthSecondAgo_ = healthHalfAgo_;
+        healthHalfAgo_ = fill;
+    }
+    health_ = fill;
+}
+
+bool Autoplayer::chooseForm(GameObject* me, GameObject* target, float distance, bool clearView, bool flying) {
+    if (flying) return false;
+    const bool walking = onFoot(*me);
+    // Hit again and again: up and out of the line of fire on foot, a swerve in a vehicle.
+    if (healthSecondAgo_ - health_ >= 0.03f && health_ < 0.85f && frame_ - lastDodge_ > 600) {
+        lastDodge_ = frame_;
+        if (walking && tapButton(kTakeOff)) {
+            takeOffFrame_ = frame_;
+            dodgeFlight_ = true;
+            return true;
+        }
+        if (!walking) {
+            dodgeUntil_ = frame_ + 120;
+            dodgeSide_ = -dodgeSide_;
+        }
+    }
+    // A form change or a flight takes a few seconds: none right after another.
+    if (frame_ - formChangeFrame_ < 480 || frame_ - takeOffFrame_ < 360 || frame_ - landFrame_ < 300) return false;
+    // Up on a roof with the target below: a vehicle flies down from it.
+    // Standing well above the target: on something (a roof) it cannot walk or drive down from.
+    const bool onRoof = speed_ < 1 && me->position().y > target->position().y + 4;
+    if (walking && (onRoof || (distance > kDriveDistance && target->name != footTarget_))) {
+        if (!tapButton(kCarButton)) return false;
+        formChangeFrame_ = frame_;
+        stuckTimes_ = 0;
+        return true;
+    }
+    if (walking) return false;
+    // Far, or walled off by a block on the way: over the roofs.
+    float way = 0;
+    Vec3 from = me->position();
+    for (size_t i = routeNext_; i < route_.size(); from = route_[i++])
+        way += (flat(route_[i]) - flat(from)).magnitude();
+    const bool walledOff = !clearView && distance > kDriveDistance && way > 1.6f * distance;
+    if (onRoof || distance > kFlyDistance || walledOff) {
+        if (!tapButton(kTakeOff)) return false;
+        takeOffFrame_ = frame_;
+        dodgeFlight_ = false;
+        return true;
+    }
+    // A tight place the vehicle keeps getting stuck in near the target: on foot from here.
+    // Once a target: a vehicle the level hands it back (the tutorial's bike) is kept.
+    if (stuckTimes_ >= 2 && !onRoof && target->name != footTarget_) {
+        if (!tapButton(kRobotButton)) return false;
+        footTarget_ = target->name;
+        formChangeFrame_ = frame_;
+        stuckTimes_ = 0;
+        return true;
+    }
+    return false;
+}
+
+// In the air the form goes on forward by itself: the stick's x turns it, its y climbs or
+// sinks. It keeps clear of what is ahead, and lands on the street near the target.
+void Autoplayer::steerInFlight(GameObject* me, GameObject* stick, GameObject* target, float distance) {
+    releasePedals();
+    Vec3 at = me->position();
+    Vec3 ahead = flat(me->forward());
+    float length = ahead.magnitude();
+    ahead = length > 1e-4f ? ahead / length : Vec3{0, 0, 1};
+    Vec2 value;
+    value.x = std::clamp(bearing(me->forward(), target->position() - at) / 25.0f, -1.0f, 1.0f);
+    RaycastHit below, hit;
+    const bool ground = firstHit(at, {0, -1, 0}, 400, me, below);
+    const float height = ground ? at.y - below.point.y : 400;
+    // The fall is straight down: the street under the whole form, not a roof's edge.
+    bool street = ground && below.point.y < 1.5f;
+    for (Vec3 side : {Vec3{5, 0, 0}, Vec3{-5, 0, 0}, Vec3{0, 0, 5}, Vec3{0, 0, -5}})
+        street = street && firstHit(at + side, {0, -1, 0}, 400, me, hit) && hit.point.y < 1.5f;
+    if (dodgeFlight_) {
+        value.y = 0;
+    } else if (firstHit(at, ahead, 90, me, hit) ||
+               firstHit(at, (ahead * 3 + Vec3{0, -1, 0}).normalized(), 70, me, hit)) {
+        value.y = 1;  // something ahead at this height: over it
+    } else if (height > 30) {
+        value.y = -0.5f;
+    }
+    holdStick(stick, value);
+    const int64_t up = flyingSince_ < 0 ? 0 : frame_ - flyingSince_;
+    // The fall is straight down: it lands short of the target, or once it has passed it.
+    const bool passed = std::abs(value.x) >= 1 && distance < 80;
+    const bool land = dodgeFlight_ ? up > 90 : street && (distance < 45 || passed || up > 480);
+    if (land && tapButton(kLand)) {
+        dodgeFlight_ = false;
+        flyingSince_ = -1;
+        landFrame_ = frame_;
+    }
+}
+
 // On foot (and the forms the main stick steers): x turns, y walks.
 void Autoplayer::steerOnFoot(GameObject* me, GameObject* stick, float turn, float distance, bool clearView) {
     releasePedals();
@@ -407,6 +559,8 @@ void Autoplayer::steerOnFoot(GameObject* me, GameObject* stick, float turn, floa
             value.y = std::clamp(off / 10.0f, 0.35f, 1.0f);
         else
             value.y = std::abs(off) < 1.5f ? 0.0f : std::clamp(off / 8.0f, -1.0f, 1.0f);
+        // In view for seconds without a line of fire (something low in the way): closer.
+        if (clearView && frame_ - lastShotFrame_ > 240 && distance > 10) value.y = std::max(value.y, 0.5f);
     }
     // Stuck against something: back off and turn for a second, then plan again.
     Vec3 at = me->position();
@@ -420,6 +574,7 @@ void Autoplayer::steerOnFoot(GameObject* me, GameObject* stick, float turn, floa
             unstickUntil_ = frame_ + 50;
             stuckSince_ = -1;
             routeFrame_ = -1000;
+            ++stuckTimes_;
         }
     } else {
         stuckSince_ = -1;
@@ -434,6 +589,11 @@ void Autoplayer::drive(GameObject* me, const std::string& controls, float turn, 
     const std::string gas = controls + (bike ? "/Throttle" : "/Gas"), brake = controls + "/Brake";
     bool forward = true, push = true, reverse = false;
     Vec3 at = me->position();
+    // Under fire: swerve off the line the shots come along, without stopping.
+    if (frame_ < dodgeUntil_) {
+        turn = std::clamp(turn + 70.0f * float(dodgeSide_), -180.0f, 180.0f);
+        clearView = false;
+    }
     const bool aligned = std::abs(turn) < 2.5f;
     if (frame_ < unstickUntil_) {
         reverse = true;
@@ -455,6 +615,7 @@ void Autoplayer::drive(GameObject* me, const std::string& controls, float turn, 
             unstickUntil_ = frame_ + 70;
             stuckSince_ = -1;
             routeFrame_ = -1000;
+            ++stuckTimes_;
         }
     }
     forward = !reverse;
@@ -486,6 +647,12 @@ void Autoplayer::play() {
     Vec3 at = me->position();
     speed_ = (flat(at) - flat(lastFramePosition_)).magnitude() / std::max(1e-4f, Time::unscaledDeltaTime());
     lastFramePosition_ = at;
+    watchHealth();
+    const bool flying = active(World::findByPath(kLand));
+    if (!flying)
+        flyingSince_ = -1;
+    else if (flyingSince_ < 0)
+        flyingSince_ = frame_;
     GameObject* target = chooseTarget(me);
     if (!target) {
         releaseStick();
@@ -511,6 +678,7 @@ void Autoplayer::play() {
     // A moving target is met where it is going, not followed where it was.
     Vec3 meet = goal + trackedVelocity_ * std::min(2.0f, (flat(goal) - flat(at)).magnitude() / 12.0f);
     if (target->name != routeTarget_ || frame_ - routeFrame_ > 120 || (flat(meet) - flat(routeGoal_)).magnitude() > 6) {
+        if (target->name != routeTarget_) stuckTimes_ = 0;
         routeTarget_ = target->name;
         planRoute(at, meet);
     }
@@ -528,7 +696,14 @@ void Autoplayer::play() {
     // The distance to shoot from: where the nozzle's line meets the ground, a little short.
     Shot shot = aim(me);
     standOff_ = std::clamp(shot.reach - 2.0f, 6.0f, kFiringRange - 5);
-    if (controls.empty())
+    if (chooseForm(me, target, distance, clearView, flying)) {
+        releaseStick();
+        releasePedals();
+        return;
+    }
+    if (flying && active(stick))
+        steerInFlight(me, stick, target, distance);
+    else if (controls.empty())
         steerOnFoot(me, stick, turn, distance, clearView);
     else
         drive(me, controls, turn, distance, clearView);
@@ -536,11 +711,11 @@ void Autoplayer::play() {
 
     if (trace_ && frame_ % 60 == 0)
         std::printf(
-            "[bot %lld] %s at (%.1f %.1f %.1f) %.1f m/s -> %s (%.1f %.1f) d=%.1f turn=%.0f view=%d route=%zu/%zu "
-            "shots=%d %s\n",
-            static_cast<long long>(frame_), me->name.c_str(), at.x, at.y, at.z, speed_, target->name.c_str(), goal.x,
-            goal.z, distance, turn, clearView, routeNext_, route_.size(), current_.shots,
-            textAt("/HUD/GoalPanel/CounterText").c_str());
+            "[bot %lld] %s%s at (%.1f %.1f %.1f) %.1f m/s -> %s (%.1f %.1f) d=%.1f turn=%.0f view=%d route=%zu/%zu "
+            "shots=%d hp=%.0f %s\n",
+            static_cast<long long>(frame_), me->name.c_str(), flying ? " flying" : "", at.x, at.y, at.z, speed_,
+            target->name.c_str(), goal.x, goal.z, distance, turn, clearView, routeNext_, route_.size(), current_.shots,
+            health_ * 100, textAt("/HUD/GoalPanel/CounterText").c_str());
 }
 
 }  // namespace mb

@@ -12,6 +12,12 @@
 // otherwise the form walks the navigation mesh (or drives, on the car's and the bike's
 // controls) toward the nearest target, turns its rocket nozzle onto where the target will be,
 // and fires when the nozzle's line meets it.
+//
+// The form suits the way: a far target is driven to in the car, and one farther still, or
+// walled off by a block, flown to (take-off, over the roofs, landing on the street short of
+// it); a vehicle that keeps getting stuck near its target leaves it for the robot, which walks
+// the tight place. Hit points falling fast: on foot it takes off out of the line of fire and
+// lands again, in a vehicle it swerves.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,6 +58,7 @@ public:
 private:
     enum class Phase { Menus, Briefing, Playing, Outcome };
     bool pressButtonAt(const std::string& path);
+    bool tapButton(const std::string& path);
     void tap(Vec2 canvasPoint);
     void holdStick(GameObject* stick, Vec2 value);
     void releaseStick();
@@ -76,6 +83,11 @@ private:
     void steerOnFoot(GameObject* me, GameObject* stick, float turn, float distance, bool clearView);
     void drive(GameObject* me, const std::string& controls, float turn, float distance, bool clearView);
     void fireWhenInSights(const Shot& shot, GameObject* target, Vec3 lead);
+    // The form for the way to the target: true when a form button or take-off was pressed
+    // (the controls change under it this frame).
+    bool chooseForm(GameObject* me, GameObject* target, float distance, bool clearView, bool flying);
+    void steerInFlight(GameObject* me, GameObject* stick, GameObject* target, float distance);
+    void watchHealth();
 
     bool trace_;  // MB_AUTOPLAY_TRACE set: a line a second on what it is doing
     int windowWidth_, windowHeight_, drawableWidth_, drawableHeight_;
@@ -114,7 +126,19 @@ private:
     std::string trackedName_;  // the target whose motion is followed
     Vec3 trackedAt_, trackedVelocity_;
     float speed_ = 0;
-    float standOff_ = 20;  // the distance it shoots from with the form it has  // metres per second over the last frame
+    float standOff_ = 20;  // the distance it shoots from with the form it has
+    // Forms and flight.
+    int64_t formChangeFrame_ = -100000;  // the last press of a form button
+    int64_t takeOffFrame_ = -100000;     // the last press of take-off
+    int64_t flyingSince_ = -1;           // the landing button shown since (in the air)
+    int64_t landFrame_ = -100000;        // the last press of the landing button
+    bool dodgeFlight_ = false;           // up to get out of the line of fire, not to travel
+    std::string footTarget_;             // the target a vehicle could not reach: walked to
+    int stuckTimes_ = 0;                 // stuck on the way to the target it is after
+    // Hit points, as the health bar shows them, a second ago and now.
+    float health_ = 1, healthHalfAgo_ = 1, healthSecondAgo_ = 1;
+    int64_t dodgeUntil_ = -1, lastDodge_ = -100000;
+    int dodgeSide_ = 1;
     std::vector<LevelResult> results_;
 };
 
