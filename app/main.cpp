@@ -394,7 +394,6 @@ int main(int argc, char** argv) {
     }
 
     if (!o.script.empty()) {
-        mb::Application::setQuitEndsProgram(false);
         int status = o.engine.headless ? mb::runScript(mb::ScriptRun{o.script, o.dt}) : window.runScript(o.script, o.dt);
         mb::Engine::shutdown();
         return stopStatus(status);

@@ -145,8 +145,6 @@ int Animator::getInteger(const std::string& name) const {
 void Animator::setTrigger(const std::string& name) { setValue(parameter(name, ParamType::Trigger, "setTrigger"), 1); }
 void Animator::resetTrigger(const std::string& name) { setValue(parameter(name, ParamType::Trigger, "resetTrigger"), 0); }
 
-bool Animator::hasParameter(const std::string& name) const { return controller_ && controller_->parameterIndex(name) >= 0; }
-
 void Animator::setBool(int id, bool value) { setValue(parameter(id, ParamType::Bool, "setBool"), value ? 1 : 0); }
 bool Animator::getBool(int id) const {
     int i = parameter(id, ParamType::Bool, "getBool");

@@ -58,7 +58,6 @@ public:
     // A trigger stays set until a transition that tests it is taken (or it is reset).
     void setTrigger(const std::string& name);
     void resetTrigger(const std::string& name);
-    bool hasParameter(const std::string& name) const;
 
     // The same by identifier (stringToHash of the name), for code that keeps identifiers.
     static int stringToHash(const std::string& name) { return AnimatorController::hashOf(name); }

@@ -145,9 +145,6 @@ WindowSettings GameWindow::placement() const {
 Renderer& GameWindow::renderer() { return *impl_->renderer; }
 InGameConsole& GameWindow::console() { return impl_->console; }
 const FrameStats& GameWindow::frameStats() const { return impl_->stats; }
-void GameWindow::setShowStats(bool show) { impl_->showStats = show; }
-
-double GameWindow::framesPerSecond() const { return impl_->fps(); }
 
 bool GameWindow::open(const WindowSettings& settings, std::string& error) {
     Impl& w = *impl_;

@@ -87,10 +87,8 @@ public:
     Window& window();
     Renderer& renderer();
     InGameConsole& console();
-    // The last presented frame's figures, and frames per second over the last half second.
+    // The last presented frame's figures.
     const FrameStats& frameStats() const;
-    double framesPerSecond() const;
-    void setShowStats(bool show);
 
     struct Impl;
 

@@ -37,7 +37,6 @@ public:
     int failed() const { return failed_; }
 
     // The frame step of `frames`, `wait` and `load` (seconds of unscaled time per frame).
-    double frameStep() const { return dt_; }
     void setFrameStep(double dt) { dt_ = dt; }
     // How one game frame is run; by default Engine::frame(dt). A window also draws it.
     void setFrameRunner(std::function<void(double dt)> run) { runFrame_ = std::move(run); }

@@ -32,7 +32,6 @@ int runScript(const ScriptRun& run) {
     // A run starts with nothing recorded; quits are only recorded.
     EventJournal::reset();
     Application::clearQuitRequests();
-    Application::setQuitEndsProgram(false);
 
     Console console;
     console.setFrameStep(run.dt);

@@ -22,9 +22,6 @@ struct Application {
         quitRequests_ = 0;
         quitRequested_ = false;
     }
-    // In a scripted run a quit is recorded and the run goes on.
-    static void setQuitEndsProgram(bool ends) { quitEndsProgram_ = ends; }
-    static bool quitEndsProgram() { return quitEndsProgram_; }
 
     // The program was told to stop from outside: the number of the signal (SIGINT, SIGTERM) it
     // got, else 0. Every loop that runs frames (headless, the window's, a script's) ends after
@@ -44,7 +41,6 @@ private:
     static inline Platform platform_ = Platform::Desktop;
     static inline bool quitRequested_ = false;
     static inline int quitRequests_ = 0;
-    static inline bool quitEndsProgram_ = true;
     static inline bool headless_ = true;
     // Set from a signal handler: lock-free, as handlers may only touch such atomics.
     static inline std::atomic<int> stopSignal_{0};

@@ -151,7 +151,6 @@ inline float clamp(float v, float lo, float hi) { return std::min(std::max(v, lo
 inline int clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 inline float clamp01(float v) { return clamp(v, 0.0f, 1.0f); }
 inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-inline float inverseLerp(float a, float b, float v) { return a != b ? clamp01((v - a) / (b - a)) : 0.0f; }
 inline float sign(float v) { return v >= 0 ? 1.0f : -1.0f; }
 // v wrapped into [0, length).
 float repeat(float v, float length);
@@ -167,9 +166,6 @@ float smoothDamp(float current, float target, float& velocity, float smoothTime,
                  float maxSpeed = INFINITY);
 float smoothDampAngle(float current, float target, float& velocity, float smoothTime, float deltaTime,
                       float maxSpeed = INFINITY);
-inline bool approximately(float a, float b) {
-    return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-6f * 8);
-}
 
 std::string toString(Vec3 v);
 

@@ -132,11 +132,6 @@ void Navigation::clear() {
     s.tried = s.baked = s.fromContent = false;
 }
 
-bool Navigation::samplePosition(Vec3 position, Vec3& onMesh, float maxDistance) {
-    const NavMesh* m = ensureBaked() ? mesh() : nullptr;
-    return m && m->nearestPoint(position, onMesh, maxDistance);
-}
-
 NavPath Navigation::calculatePath(Vec3 from, Vec3 to) {
     const NavMesh* m = ensureBaked() ? mesh() : nullptr;
     return m ? m->findPath(from, to) : NavPath{};

@@ -39,7 +39,6 @@ struct Navigation {
     static const NavMesh* mesh();
     static void clear();
 
-    static bool samplePosition(Vec3 position, Vec3& onMesh, float maxDistance);
     static NavPath calculatePath(Vec3 from, Vec3 to);
 
     // Seconds spent in the agents' path searches and path following since the last reset (for

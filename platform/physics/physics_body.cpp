@@ -103,9 +103,6 @@ Vec3 PhysicsBody::pointVelocity(Vec3 point) const {
     return {};
 }
 
-void PhysicsBody::movePosition(Vec3 position) { gameObject()->setPosition(position); }
-void PhysicsBody::moveRotation(Quat rotation) { gameObject()->setRotation(rotation); }
-
 void PhysicsBody::addForce(Vec3 force, ForceMode mode) { if (PhysicsWorld* w = liveWorld()) w->addForce(id_, force, mode); }
 void PhysicsBody::addRelativeForce(Vec3 force, ForceMode mode) { if (PhysicsWorld* w = liveWorld()) w->addRelativeForce(id_, force, mode); }
 void PhysicsBody::addTorque(Vec3 torque, ForceMode mode) { if (PhysicsWorld* w = liveWorld()) w->addTorque(id_, torque, mode); }

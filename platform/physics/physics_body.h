@@ -51,9 +51,6 @@ public:
     Quat rotation() const;
     Vec3 worldCenterOfMass() const;
     Vec3 pointVelocity(Vec3 worldPoint) const;
-    // Moves the object; a kinematic body travels there during the next step.
-    void movePosition(Vec3 position);
-    void moveRotation(Quat rotation);
 
     void addForce(Vec3 force, ForceMode mode = ForceMode::Force);
     void addRelativeForce(Vec3 force, ForceMode mode = ForceMode::Force);

@@ -1057,8 +1057,6 @@ void PhysicsWorld::removeBody(BodyId id) {
 }
 
 bool PhysicsWorld::hasBody(BodyId id) const { return impl_->findBody(id) != nullptr; }
-const BodyDesc& PhysicsWorld::bodyDesc(BodyId id) const { return impl_->body(id).desc; }
-
 void PhysicsWorld::setPose(BodyId id, Vec3 position, Quat rotation) {
     BodyRec& b = impl_->body(id);
     btTransform pose = b.bodyPoseFor(bt(position, rotation));
@@ -1297,8 +1295,6 @@ void PhysicsWorld::setColliderEnabled(ColliderId id, bool enabled) {
     impl_->placeOwnObject(c);
 }
 
-bool PhysicsWorld::colliderEnabled(ColliderId id) const { return impl_->collider(id).enabled; }
-
 void PhysicsWorld::attachCollider(ColliderId id, BodyId body, Vec3 localPosition, Quat localRotation) {
     ColliderRec& c = impl_->collider(id);
     if (c.character) return;
@@ -1367,19 +1363,12 @@ void PhysicsWorld::setColliderShape(ColliderId id, const ColliderDesc& desc) {
     impl_->placeOwnObject(c);
 }
 
-const ColliderDesc& PhysicsWorld::colliderDesc(ColliderId id) const { return impl_->collider(id).desc; }
 BodyId PhysicsWorld::colliderBody(ColliderId id) const { return impl_->collider(id).body; }
 
 Vec3 PhysicsWorld::colliderPosition(ColliderId id) const {
     const ColliderRec& c = impl_->collider(id);
     if (c.character) return c.character->position;
     return vec(impl_->worldPoseOf(c).getOrigin());
-}
-
-Quat PhysicsWorld::colliderRotation(ColliderId id) const {
-    const ColliderRec& c = impl_->collider(id);
-    if (c.character) return Quat::identity();
-    return quat(impl_->worldPoseOf(c).getRotation());
 }
 
 Bounds PhysicsWorld::bounds(ColliderId id) const {
@@ -1477,8 +1466,6 @@ ColliderId PhysicsWorld::addCharacter(const CharacterDesc& desc, Vec3 position) 
     impl_->placeOwnObject(rec);
     return rec.id;
 }
-
-const CharacterDesc& PhysicsWorld::characterDesc(ColliderId id) const { return impl_->character(id).character->desc; }
 
 void PhysicsWorld::setCharacterDesc(ColliderId id, const CharacterDesc& desc) {
     ColliderRec& c = impl_->character(id);

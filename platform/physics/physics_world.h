@@ -151,7 +151,6 @@ public:
     // Its colliders stay where they are, as static colliders.
     void removeBody(BodyId body);
     bool hasBody(BodyId body) const;
-    const BodyDesc& bodyDesc(BodyId body) const;
 
     // A teleport: no velocity is derived from it; the body wakes up.
     void setPose(BodyId body, Vec3 position, Quat rotation);
@@ -200,18 +199,15 @@ public:
     bool hasCollider(ColliderId collider) const;
     // A disabled collider takes part in nothing and keeps its id.
     void setColliderEnabled(ColliderId collider, bool enabled);
-    bool colliderEnabled(ColliderId collider) const;
     void attachCollider(ColliderId collider, BodyId body, Vec3 localPosition, Quat localRotation);
     // Becomes static where it is.
     void detachCollider(ColliderId collider);
     // World pose for static colliders, local to the body for attached ones.
     void setColliderPose(ColliderId collider, Vec3 position, Quat rotation);
     void setColliderShape(ColliderId collider, const ColliderDesc& desc);
-    const ColliderDesc& colliderDesc(ColliderId collider) const;
     BodyId colliderBody(ColliderId collider) const;
     // The collider's frame in world space.
     Vec3 colliderPosition(ColliderId collider) const;
-    Quat colliderRotation(ColliderId collider) const;
     Bounds bounds(ColliderId collider) const;
 
     // --- joints ---
@@ -223,7 +219,6 @@ public:
 
     // --- characters: a collider (trigger events included) that moves only when told ---
     ColliderId addCharacter(const CharacterDesc& desc, Vec3 position);
-    const CharacterDesc& characterDesc(ColliderId character) const;
     void setCharacterDesc(ColliderId character, const CharacterDesc& desc);
     // Moves by `motion`, sliding along what it meets, climbing steps and walkable slopes.
     std::uint32_t moveCharacter(ColliderId character, Vec3 motion);

@@ -889,11 +889,6 @@ bool Renderer::Impl::visible(Vec3 c, float radius) const {
     return true;
 }
 
-void Renderer::setAmbient(Color sky, Color ground) {
-    impl_->ambientSky = sky;
-    impl_->ambientGround = ground;
-}
-
 void Renderer::setDirectionalLight(Vec3 direction, Color color, float intensity) {
     Vec3 d = direction.normalized();
     impl_->lightDirection = d.sqrMagnitude() > 0 ? d : Vec3::down();
@@ -1327,8 +1322,6 @@ void Renderer::endScene() {
 }
 
 const CanvasFit& Renderer::canvas() const { return impl_->canvas; }
-
-void Renderer::setCanvasMatch(float match) { impl_->match = clamp01(match); }
 
 void Renderer::Impl::pushQuad(const Vec2 corners[4], const Vec2 uvs[4], UiKind kind, GLuint texture, Color color,
                               const float fill[4]) {

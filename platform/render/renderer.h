@@ -150,8 +150,6 @@ public:
     void beginFrame(int drawableWidth, int drawableHeight);
 
     void beginScene(const CameraView& camera);
-    // Sky and ground ambient light; they stay until changed.
-    void setAmbient(Color sky, Color ground);
     // `direction` is the way the light shines; stays until changed.
     void setDirectionalLight(Vec3 direction, Color color, float intensity);
     // Point lights last one frame; the 8 nearest the camera light the scene.
@@ -182,8 +180,6 @@ public:
 
     // The canvas for this frame's drawable (see canvas.h for the scaling rule).
     const CanvasFit& canvas() const;
-    // 0 follows the window's width, 1 its height (default 0.5). Applies from the next frame.
-    void setCanvasMatch(float match);
     // Canvas quads drawn from now on are cut to this rectangle (canvas units; turned images are
     // not cut); none: nothing is cut.
     void setClip(std::optional<Rect> clip);

@@ -205,10 +205,6 @@ bool Window::fullscreen() const {
     return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-void Window::setTitle(const std::string& title) {
-    if (window_) SDL_SetWindowTitle(window_, title.c_str());
-}
-
 void Window::swap() {
     if (window_) SDL_GL_SwapWindow(window_);
 }

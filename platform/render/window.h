@@ -44,7 +44,6 @@ public:
     // Where the window is and how large when not fullscreen; while fullscreen, where it was
     // before (x and y kCentred when it has never been windowed).
     void windowedPlace(int& x, int& y, int& width, int& height) const;
-    void setTitle(const std::string& title);
 
     // Presents the frame; blocks for vsync when it is on.
     void swap();

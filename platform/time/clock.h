@@ -19,7 +19,6 @@ struct Time {
     static double timeAsDouble() { return inFixedStep_ ? fixedTime_ : time_; }
     static float unscaledTime() { return float(unscaledTime_); }
     static double unscaledTimeAsDouble() { return unscaledTime_; }
-    static float fixedTime() { return float(fixedTime_); }
     // Seconds since the application started, whatever the time scale.
     static float realtimeSinceStartup() { return float(unscaledTime_); }
     static int64_t frameCount() { return frameCount_; }

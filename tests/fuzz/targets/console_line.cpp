@@ -14,7 +14,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
         mb::fuzz::setUp(mb::fuzz::sourceContent("tests/console/content"));
-        mb::Application::setQuitEndsProgram(false);
         std::string error;
         return mb::SceneLoader::readBuildList(error);
     }();
