@@ -28,6 +28,9 @@ public:
     virtual std::string displayName() const = 0;
     // "object" for a scene object, "component" for a component.
     virtual const char* kindName() const = 0;
+    // Where it is, for messages that have to be found in a large scene: a component as
+    // "Class on 'Root/Child'".
+    virtual std::string place() const { return displayName(); }
 
 private:
     std::shared_ptr<Liveness> liveness_;

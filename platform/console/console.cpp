@@ -194,17 +194,11 @@ Console::Reply Console::execute(std::string_view text) {
     }
     try {
         run(l);
-    } catch (const std::exception& e) {
+    } catch (...) {
         // A script must never crash the program, even when the game code under it throws. Where
         // it came from, when a place it left noted itself: "... in Enemy.Update on 'Level/Enemy'".
         l.reply.output.clear();
-        std::string where = ExceptionPlace::of(std::current_exception());
-        l.error("the game stopped with an exception" + (where.empty() ? "" : " in " + where) + ": " + e.what());
-    } catch (...) {
-        l.reply.output.clear();
-        std::string where = ExceptionPlace::of(std::current_exception());
-        l.error("the game stopped with an exception that says nothing of itself" +
-                (where.empty() ? "" : " in " + where));
+        l.error("the game stopped with " + ExceptionPlace::describe(std::current_exception()));
     }
     if (l.reply.status == Reply::Status::Failed) ++failed_;
     return l.reply;

@@ -8,6 +8,17 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error) {
     out.clear();
+    // A line is text: a NUL or another control byte is a damaged script (and would cut short
+    // the messages that quote it).
+    for (size_t at = 0; at < line.size(); ++at) {
+        auto c = static_cast<unsigned char>(line[at]);
+        if ((c < 0x20 && !isBlank(char(c))) || c == 0x7f) {
+            static const char hex[] = "0123456789abcdef";
+            error = std::string("column ") + std::to_string(at + 1) + " holds a control byte (0x" + hex[c >> 4] +
+                    hex[c & 15] + "), not text";
+            return false;
+        }
+    }
     size_t i = 0;
     while (i < line.size()) {
         if (isBlank(line[i])) {

@@ -5,6 +5,7 @@
 #include "platform/base/log.h"
 #include "platform/base/slab_pool.h"
 #include "platform/core/delayed_calls.h"
+#include "platform/core/exception_place.h"
 #include "platform/core/lifecycle.h"
 #include "platform/core/world.h"
 #include "platform/time/sequences.h"
@@ -24,6 +25,7 @@ Component::~Component() {
 const std::string& Component::name() const { return gameObject_->name; }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::compareTag(std::string_view t) const { return gameObject_->tag() == t; }
+std::string Component::place() const { return ExceptionPlace::name(*this, ""); }
 std::string Component::displayName() const {
     return (gameObject_ ? gameObject_->name : std::string()) + ":" + classInfo().name;
 }
@@ -34,7 +36,7 @@ void Component::setEnabled(bool enabled) {
     if (!gameObject_ || !gameObject_->activeInHierarchy() || destroying_) return;
     if (enabled && !awoken_) {
         awoken_ = true;
-        awake();
+        ExceptionPlace::call(*this, &Component::awake, "Awake");
     }
     setLive(enabled);
 }
@@ -44,12 +46,12 @@ void Component::setLive(bool live) {
     live_ = live;
     if (live) {
         Lifecycle::componentBecameLive(*this);
-        onEnable();
+        ExceptionPlace::call(*this, &Component::onEnable, "OnEnable");
     } else {
         // A sequence belongs to its component's active life.
         stopAllSequences();
         Lifecycle::componentLeftLive(*this);
-        onDisable();
+        ExceptionPlace::call(*this, &Component::onDisable, "OnDisable");
     }
 }
 
@@ -59,7 +61,7 @@ SequenceHandle Component::startSequence(Sequence sequence, std::string name) {
                 "' is inactive!");
         return {};
     }
-    return Sequences::start(sequences_, std::move(sequence), std::move(name));
+    return Sequences::start(sequences_, std::move(sequence), std::move(name), this);
 }
 
 SequenceHandle Component::startSequence(const std::string& name, const Value& argument) {

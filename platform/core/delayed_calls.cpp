@@ -5,6 +5,7 @@
 
 #include "platform/base/log.h"
 #include "platform/core/component.h"
+#include "platform/core/exception_place.h"
 #include "platform/reflect/type.h"
 #include "platform/time/clock.h"
 #include "platform/time/time_queue.h"
@@ -53,10 +54,16 @@ void DelayedCalls::runDue() {
             }
             Value result;
             std::string error;
-            if (op->isSequence)
+            if (op->isSequence) {
                 c->startSequence(*call.op);
-            else
-                op->invoke(c, {}, result, error);
+            } else {
+                try {
+                    op->invoke(c, {}, result, error);
+                } catch (...) {
+                    ExceptionPlace::note(*c, *call.op);
+                    throw;
+                }
+            }
         },
         [](auto& entry, int stage) {
             if (stage == 0)

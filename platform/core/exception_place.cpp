@@ -28,17 +28,36 @@ void ExceptionPlace::note(const std::string& place) {
     n.place = place;
 }
 
-void ExceptionPlace::note(const Component& component, const char* call) {
+void ExceptionPlace::note(const Component& component, std::string_view call) {
     std::exception_ptr now = std::current_exception();
     if (!now || now == noted().exception) return;
-    std::string where = component.classInfo().name + "." + call;
+    note(name(component, call));
+}
+
+std::string ExceptionPlace::name(const Component& component, std::string_view call) {
+    std::string where = component.classInfo().name;
+    if (!call.empty()) {
+        where += '.';
+        where += call;
+    }
     if (const GameObject* o = component.gameObject()) where += " on '" + o->path() + "'";
-    note(where);
+    return where;
 }
 
 std::string ExceptionPlace::of(const std::exception_ptr& e) {
     const Noted& n = noted();
     return e && e == n.exception ? n.place : std::string();
+}
+
+std::string ExceptionPlace::describe(const std::exception_ptr& e) {
+    if (!e) return "no exception";
+    std::string where = of(e);
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+        return "an exception" + (where.empty() ? "" : " in " + where) + ": " + x.what();
+    } catch (...) {}
+    return "an exception that says nothing of itself" + (where.empty() ? "" : " in " + where);
 }
 
 }  // namespace mb

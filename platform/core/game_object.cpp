@@ -6,6 +6,7 @@
 #include "platform/base/slab_pool.h"
 #include "platform/core/class_builder.h"
 #include "platform/core/component.h"
+#include "platform/core/exception_place.h"
 #include "platform/base/log.h"
 #include "platform/base/slab_pool.h"
 #include "platform/core/lifecycle.h"
@@ -56,7 +57,7 @@ void GameObject::refreshActiveInHierarchy(bool parentActive, bool deliver) {
             if (now) {
                 if (!c->awoken_) {
                     c->awoken_ = true;
-                    c->awake();
+                    ExceptionPlace::call(*c, &Component::awake, "Awake");
                 }
                 if (c->enabled_ && activeInHierarchy_) c->setLive(true);
             } else {
@@ -263,7 +264,7 @@ void GameObject::attachComponent(Component* c) {
     components_.emplace_back(c);
     if (activeInHierarchy_) {
         c->awoken_ = true;
-        c->awake();
+        ExceptionPlace::call(*c, &Component::awake, "Awake");
         if (c->enabled_ && activeInHierarchy_ && !c->destroying_) c->setLive(true);
     }
 }
@@ -300,8 +301,15 @@ void deliver(GameObject& o, std::string_view op, const Value& argument) {
         if (info->args.size() == 1) args = std::span<const Value>(&argument, 1);
         if (info->isSequence) {
             c->startSequence(std::string(op), argument);
-        } else if (!info->invoke(c, args, result, error)) {
-            mb::log(std::string("SendMessage ") + std::string(op) + " to " + o.name + ": " + error);
+        } else {
+            bool called;
+            try {
+                called = info->invoke(c, args, result, error);
+            } catch (...) {
+                ExceptionPlace::note(*c, op);
+                throw;
+            }
+            if (!called) mb::log(std::string("SendMessage ") + std::string(op) + " to " + o.name + ": " + error);
         }
     }
 }

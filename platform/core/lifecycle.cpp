@@ -150,7 +150,7 @@ void Lifecycle::tearDown(GameObject& o) {
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component* c = o.components_[i].get();
         c->stopAllSequences();
-        if (c->awoken_) c->onDestroy();
+        if (c->awoken_) ExceptionPlace::call(*c, &Component::onDestroy, "OnDestroy");
     }
     for (size_t i = 0; i < o.children_.size(); ++i) tearDown(*o.children_[i]);
     o.activeInHierarchy_ = false;
@@ -189,7 +189,7 @@ void Lifecycle::destroyComponentNow(Component& c) {
     c.destroying_ = true;
     c.setLive(false);
     c.stopAllSequences();
-    if (c.awoken_) c.onDestroy();
+    if (c.awoken_) ExceptionPlace::call(c, &Component::onDestroy, "OnDestroy");
     auto& starts = worldState().pendingStarts;
     starts.erase(std::remove(starts.begin(), starts.end(), &c), starts.end());
     GameObject* o = c.gameObject_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/log.h"
+#include "platform/base/object.h"
 #include "platform/base/slab_pool.h"
 #include "platform/time/clock.h"
 #include "platform/time/time_queue.h"
@@ -31,6 +32,7 @@ struct alignas(64) Task {
     bool stopRequested = false;
     bool named = false;
     WaitKind wait = WaitKind::None;
+    const Object* component = nullptr;  // whose sequence it is, named when it throws
 
     uint64_t id() const { return (uint64_t(generation) << 32) | (uint64_t(index) + 1); }
 };
@@ -166,13 +168,23 @@ void Sequence::promise_type::operator delete(void* frame, std::size_t size) noex
     detail::sequenceFramePool().give(frame, size);
 }
 
+// A sequence that throws ends there, alone; the game goes on. The log names it: "the sequence
+// Regenerate of Health on 'Level/Droid' stopped by an exception: ...", or "a sequence of
+// Health on ..." for one started without a name.
 void Sequence::promise_type::unhandled_exception() {
+    std::string which = "a sequence";
+    if (task) {
+        auto& s = sched();
+        auto named = task->named ? s.names.find(task->index) : s.names.end();
+        if (named != s.names.end()) which = "the sequence " + named->second;
+        if (task->component) which += " of " + task->component->place();
+    }
     try {
         throw;
     } catch (const std::exception& e) {
-        mb::log(std::string("sequence stopped by an exception: ") + e.what());
+        mb::log(which + " stopped by an exception: " + e.what());
     } catch (...) {
-        mb::log("sequence stopped by an exception");
+        mb::log(which + " stopped by an exception that says nothing of itself");
     }
     if (task) task->finished = true;
 }
@@ -216,6 +228,7 @@ void release(Task& t) {
     t.leaf = {};
     if (t.wait == WaitKind::Condition) s.conditions.erase(t.index);
     t.owner = nullptr;
+    t.component = nullptr;
     if (t.named) {
         s.names.erase(t.index);
         t.named = false;
@@ -252,7 +265,7 @@ std::vector<uint64_t> idsOf(const SequenceList& list) {
 }
 }  // namespace
 
-SequenceHandle Sequences::start(SequenceList& owner, Sequence sequence, std::string name) {
+SequenceHandle Sequences::start(SequenceList& owner, Sequence sequence, std::string name, const Object* component) {
     if (!sequence) return {};
     auto& s = sched();
     uint32_t index;
@@ -267,6 +280,7 @@ SequenceHandle Sequences::start(SequenceList& owner, Sequence sequence, std::str
     }
     Task& t = s.tasks[index];
     t.inUse = true;
+    t.component = component;
     if (!name.empty()) {
         s.names[index] = std::move(name);
         t.named = true;

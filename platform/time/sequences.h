@@ -9,9 +9,13 @@
 
 namespace mb {
 
+class Object;
+
 struct Sequences {
-    // Runs the sequence up to its first wait; `owner` is the list of the component it belongs to.
-    static SequenceHandle start(detail::SequenceList& owner, Sequence sequence, std::string name = {});
+    // Runs the sequence up to its first wait; `owner` is the list of the component it belongs to
+    // (`component`, named in the log when the sequence throws).
+    static SequenceHandle start(detail::SequenceList& owner, Sequence sequence, std::string name = {},
+                                const Object* component = nullptr);
     static void stop(SequenceHandle handle);
     static void stopAll(detail::SequenceList& owner);
     static void stopByName(detail::SequenceList& owner, const std::string& name);

@@ -37,13 +37,17 @@ TEST(ConsoleTokens, SplitsOnBlanksAndKeepsQuotedTextWhole) {
     }
 }
 
-TEST(ConsoleTokens, ReportsWhereAQuoteOrEscapeIsWrong) {
+TEST(ConsoleTokens, ReportsWhereAQuoteAnEscapeOrAControlByteIsWrong) {
     std::vector<Token> tokens;
     std::string error;
     EXPECT_FALSE(tokenize(R"(echo "open)", tokens, error));
     EXPECT_EQ(error, "the quote at column 6 is never closed");
     EXPECT_FALSE(tokenize(R"(echo "a\n")", tokens, error));
     EXPECT_EQ(error, "the backslash at column 8 must be followed by \\\" or \\\\");
+    EXPECT_FALSE(tokenize(std::string_view("expect #a.b == 5\0", 17), tokens, error));
+    EXPECT_EQ(error, "column 17 holds a control byte (0x00), not text");
+    EXPECT_FALSE(tokenize("echo \"a\x1b[2Jb\"", tokens, error));
+    EXPECT_EQ(error, "column 8 holds a control byte (0x1b), not text");
     EXPECT_EQ(scriptString(R"(say "hi" \ there)"), R"("say \"hi\" \\ there")");
 }
 
