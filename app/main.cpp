@@ -20,6 +20,7 @@
 #include "platform/base/log.h"
 #include "platform/console/script_runner.h"
 #include "platform/core/application.h"
+#include "platform/core/exception_place.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
 #include "platform/engine/engine.h"
@@ -291,9 +292,22 @@ int stopStatus(int status) {
     return signal ? 128 + signal : status;
 }
 
-}  // namespace
+// An exception out of the game's loop (those of a script stop at the console): where it left
+// and what it said go to the log, the crash report is written, and the game ends in order.
+// Status 70, sysexits' internal software error.
+int stoppedByException(const std::exception_ptr& e) {
+    mb::log(mb::LogLevel::Error, "the game stopped with " + mb::ExceptionPlace::describe(e));
+    mb::CrashReport::write(e);
+    try {
+        mb::Engine::shutdown();
+    } catch (...) {
+        std::fprintf(stderr, "morphbot: the teardown stopped with %s\n",
+                     mb::ExceptionPlace::describe(std::current_exception()).c_str());
+    }
+    return 70;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv, mb::GameWindow& window) {
     Options o;
     // Advice in messages names the command the user typed (./play passes its own name).
     if (argc > 0 && argv[0] && *argv[0]) o.window.command = argv[0];
@@ -368,7 +382,6 @@ int main(int argc, char** argv) {
         applyRemembered(user, o);
     }
     // The window first: without a display there is nothing to start.
-    mb::GameWindow window;
     if (!o.engine.headless && !window.open(o.window, error)) {
         std::fprintf(stderr, "morphbot: %s\n", error.c_str());
         return 2;
@@ -489,4 +502,16 @@ int main(int argc, char** argv) {
     }
     mb::Engine::shutdown();
     return stopStatus(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Made here, so that it is still open while an exception's teardown runs, as at a normal end.
+    mb::GameWindow window;
+    try {
+        return run(argc, argv, window);
+    } catch (...) {
+        return stoppedByException(std::current_exception());
+    }
 }

@@ -17,6 +17,7 @@
 #include <typeinfo>
 
 #include "platform/base/log.h"
+#include "platform/core/exception_place.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define MB_SANITIZED 1
@@ -201,23 +202,24 @@ std::string typeName(const char* mangled) {
     return out;
 }
 
+// "an uncaught exception in Enemy.Update on 'Level/Enemy', std::runtime_error: boom".
+std::string describe(const std::exception_ptr& e) {
+    if (!e) return "std::terminate without an exception";
+    std::string where = ExceptionPlace::of(e);
+    std::string what = "an uncaught exception" + (where.empty() ? "" : " in " + where);
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+        return what + ", " + typeName(typeid(x).name()) + ": " + x.what();
+    } catch (...) {}
+    return what + " of an unknown type";
+}
+
 [[noreturn]] void onTerminate() {
     CrashState& s = state();
     if (!s.reporting) {
         s.reporting = 1;
-        std::string what = "an uncaught exception";
-        if (std::exception_ptr e = std::current_exception()) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& x) {
-                what = "an uncaught exception, " + typeName(typeid(x).name()) + ": " + x.what();
-            } catch (...) {
-                what = "an uncaught exception of an unknown type";
-            }
-        } else {
-            what = "std::terminate without an exception";
-        }
-        writeReport(what.c_str());
+        writeReport(describe(std::current_exception()).c_str());
     }
     std::abort();  // its SIGABRT finds `reporting` set and writes no second report
 }
@@ -266,6 +268,17 @@ void CrashReport::install(const fs::path& dataFolder, const std::string& version
     std::set_terminate(onTerminate);
 #else
     (void)version;
+#endif
+}
+
+void CrashReport::write(const std::exception_ptr& exception) {
+#ifndef MB_SANITIZED
+    CrashState& s = state();
+    if (!s.folder[0] || s.reporting) return;
+    s.reporting = 1;
+    writeReport(describe(exception).c_str());
+#else
+    (void)exception;
 #endif
 }
 

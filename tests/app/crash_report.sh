@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # A crash on purpose (--crash-test KIND) of each kind writes its report into the data folder
-# and says where; the next start mentions it once.
+# and says where; the next start mentions it once. A signal ends the program by that signal;
+# an exception, which the program catches to end in order, with status 70.
 #   crash_report.sh PROGRAM DATA VERSION
 set -uo pipefail
 program=$1 data=$2 version=$3
 failures=0
 fail() { failures=$((failures + 1)); printf 'FAIL %s: %s\n' "$kind" "$*"; }
-while IFS='|' read -r kind what; do
+while IFS='|' read -r kind what wanted; do
     rm -rf "$data" && mkdir -p "$data"
     out=$("$program" --headless --data-dir "$data" --crash-test "$kind" 2>&1); status=$?
-    ((status > 128)) || fail "ended with status $status, not by its signal"
+    if [[ -n "$wanted" ]]; then
+        [[ $status == "$wanted" ]] || fail "ended with status $status, not $wanted"
+    else
+        ((status > 128)) || fail "ended with status $status, not by its signal"
+    fi
     report=$(find "$data" -name 'crash-*.txt')
     if [[ $(wc -l <<<"$report") != 1 || ! -f "$report" ]]; then fail "not one report: $report"; continue; fi
     [[ $(basename "$report") =~ ^crash-[0-9]{8}-[0-9]{6}\.txt$ ]] || fail "report named $(basename "$report")"
@@ -28,7 +33,7 @@ done <<'CASES'
 segv|SIGSEGV (invalid memory access)
 fpe|SIGFPE (arithmetic error)
 abort|SIGABRT (aborted)
-exception|an uncaught exception, std::runtime_error: crash test
+exception|an uncaught exception, std::runtime_error: crash test|70
 CASES
 if ((failures > 0)); then exit 1; fi
 echo "crash reports written and mentioned"

@@ -46,3 +46,15 @@ if(XVFB_RUN)
   set_tests_properties(app/shutdown PROPERTIES LABELS "app;shutdown" TIMEOUT 300 RESOURCE_LOCK xvfb
     ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
 endif()
+
+# An exception out of the game's loop: named in the log, a crash report, an orderly end, 70.
+if(MORPHBOT_SANITIZE)
+  set(exception_exit_sanitized 1)
+else()
+  set(exception_exit_sanitized 0)
+endif()
+add_test(NAME app/exception_exit
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/exception_exit.sh $<TARGET_FILE:console_fixture>
+    ${CMAKE_SOURCE_DIR}/tests/console/content ${CMAKE_CURRENT_BINARY_DIR}/data/app/exception_exit
+    ${exception_exit_sanitized})
+set_tests_properties(app/exception_exit PROPERTIES LABELS app ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")

@@ -1,5 +1,6 @@
 // Components of the console's test scenes: one of each kind of field and operation a path
 // can reach, so every form of the console's language has something real to act on.
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ public:
     std::vector<mb::Ref<mb::GameObject>> items;
     std::vector<int> numbers{10, 20, 30};
     int updates = 0, physicsSteps = 0;
+    std::string throwIn;  // "Update": that call throws, to see how the program ends then
     static inline int totalHits = 0;
     static inline std::string mode = "normal";
 
@@ -61,6 +63,11 @@ public:
     void update() override {
         ++updates;
         if (armed) ++count;
+        if (throwIn == "Update") throw std::runtime_error("probe failed on purpose");
+    }
+    // Says so when the teardown reaches a probe that was set to throw.
+    void onDestroy() override {
+        if (!throwIn.empty()) mb::log("Probe " + name() + " torn down");
     }
     void fixedUpdate() override { ++physicsSteps; }
 };
@@ -98,6 +105,7 @@ MB_REGISTER(Probe) {
     c.field("numbers", &Probe::numbers);
     c.field("updates", &Probe::updates);
     c.field("physicsSteps", &Probe::physicsSteps);
+    c.field("throwIn", &Probe::throwIn);
     c.property("twice", &Probe::twice);
     c.staticField("totalHits", &Probe::totalHits);
     c.staticField("mode", &Probe::mode);
