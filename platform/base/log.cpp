@@ -21,7 +21,13 @@ struct LogState {
     fs::path path;
     uintmax_t size = 0;  // of the open file
     std::vector<std::string> recorded;
+    // Until the first file opens (the data folder is known only once the engine starts, after
+    // the window has opened), lines are held for it, stamped when they were written.
+    bool holding = true;
+    std::vector<std::string> held;
 };
+
+constexpr size_t kHeldAtMost = 200;
 
 // Built on first use and never destroyed: other files may log from their own static
 // initialisers and destructors, before or after this file's globals would live.
@@ -68,6 +74,22 @@ std::string stampOf(LogLevel level) {
     return text;
 }
 
+// A stamped line into the open file, rotating it first when it is full.
+void writeToFile(LogState& s, std::string_view stamped) {
+    if (s.size >= Log::kRotateAt) {
+        std::fclose(s.file);
+        s.file = nullptr;
+        rotate(s.path);
+        open(s);
+        if (!s.file) return;
+    }
+    std::fwrite(stamped.data(), 1, stamped.size(), s.file);
+    std::fputc('\n', s.file);
+    // Flushed per line, so the file is complete up to the last line when the game crashes.
+    std::fflush(s.file);
+    s.size += stamped.size() + 1;
+}
+
 void write(LogLevel level, std::string_view line, bool quiet) {
     LogState& s = state();
     if (level > s.level) return;
@@ -76,22 +98,10 @@ void write(LogLevel level, std::string_view line, bool quiet) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
     }
-    if (s.file) {
-        if (s.size >= Log::kRotateAt) {
-            std::fclose(s.file);
-            s.file = nullptr;
-            rotate(s.path);
-            open(s);
-            if (!s.file) return;
-        }
-        std::string stamp = stampOf(level);
-        std::fwrite(stamp.data(), 1, stamp.size(), s.file);
-        std::fwrite(line.data(), 1, line.size(), s.file);
-        std::fputc('\n', s.file);
-        // Flushed per line, so the file is complete up to the last line when the game crashes.
-        std::fflush(s.file);
-        s.size += stamp.size() + line.size() + 1;
-    }
+    if (s.file)
+        writeToFile(s, stampOf(level).append(line));
+    else if (s.holding && s.held.size() < kHeldAtMost)
+        s.held.push_back(stampOf(level).append(line));
 }
 
 }  // namespace
@@ -108,6 +118,11 @@ void Log::openFile(const fs::path& file) {
     s.path = file;
     open(s);
     if (!s.file) log(LogLevel::Error, "log: cannot open " + file.string() + ": " + std::strerror(errno));
+    s.holding = false;
+    if (s.file)
+        for (const std::string& line : s.held) writeToFile(s, line);
+    s.held.clear();
+    s.held.shrink_to_fit();
 }
 
 void Log::closeFile() {
@@ -136,6 +151,9 @@ const char* Log::nameOf(LogLevel level) { return kNames[int(level)]; }
 
 const std::vector<std::string>& Log::recorded() { return state().recorded; }
 
-void Log::clearRecorded() { state().recorded.clear(); }
+void Log::clearRecorded() {
+    state().recorded.clear();
+    state().held.clear();
+}
 
 }  // namespace mb

@@ -28,7 +28,9 @@ struct Log {
     static constexpr int kOldFilesKept = 3;
 
     // Lines are appended to this file from now on (created if missing; rotated first when it
-    // is already full).
+    // is already full). The first file opened also gets the lines written before it (up to
+    // 200, with the times they were written at): the window opens before the data folder and
+    // its log are known.
     static void openFile(const std::filesystem::path& file);
     static void closeFile();
     // Standard error can be silenced (the test runners do so to keep their output readable).
@@ -40,7 +42,8 @@ struct Log {
     // "error", "warning", "info", "debug"; nothing for another word.
     static std::optional<LogLevel> levelNamed(std::string_view name);
     static const char* nameOf(LogLevel level);
-    // Every line written since the start or the last clear.
+    // Every line written since the start or the last clear (which also forgets the lines held
+    // for the first file).
     static const std::vector<std::string>& recorded();
     static void clearRecorded();
 };

@@ -25,6 +25,11 @@ grep -qx 'audio: no sound device opened, the game plays silently (--verbose says
 if grep -qE '^(ALSA lib|AL lib)' <<<"$out"; then fail "the sound libraries print at start-up: $out"; fi
 # A display without vsync (Xvfb) is worth a debug line in the log file, nothing on the terminal.
 if grep -q 'vsync' <<<"$out"; then fail "the vsync line reaches the terminal: $out"; fi
+# The window opens before the log file does: its lines reach the file all the same.
+rm -f "$data/morphbot.log"
+out=$(run --log-level debug)
+grep -qE '^[0-9-]{10} [0-9:.]{12} debug +window: vsync' "$data/morphbot.log" ||
+    fail "the window's debug line is not in the log file: $(cat "$data/morphbot.log")"
 out=$(run --verbose)
 grep -qE '^AL lib: \(EE\)' <<<"$out" || fail "--verbose does not show the sound library's own messages: $out"
 

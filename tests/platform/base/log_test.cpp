@@ -73,6 +73,29 @@ TEST_F(LogTest, OpeningAMissingFileCreatesItAndEachLineTellsItsTimeAndLevel) {
     EXPECT_EQ(Log::recorded(), (std::vector<std::string>{"hello", "careful"})) << "the record has the message alone";
 }
 
+// Only the process's first file gets the lines held before it, so this runs in a fresh one.
+TEST_F(LogTest, LinesWrittenBeforeTheFirstFileOpensReachIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    fs::path file = dir_ / "first.log";
+    EXPECT_EXIT(
+        {
+            Log::setEcho(false);
+            log(LogLevel::Debug, "below the level, dropped");
+            log(LogLevel::Warning, "before the file");
+            Log::openFile(file);
+            log("after it");
+            Log::closeFile();
+            log("after closing");
+            Log::openFile(file);
+            std::string text = tests::readText(file);
+            bool stamped = std::regex_match(text, std::regex(R"(\d{4}-\d\d-\d\d [\d:.]{12} warning before the file\n)"
+                                                             R"(\d{4}-\d\d-\d\d [\d:.]{12} info    after it\n)"));
+            std::exit(stamped ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "")
+        << tests::readText(file);
+}
+
 TEST_F(LogTest, LinesBelowTheLevelGoNowhere) {
     fs::path file = dir_ / "levels.log";
     Log::openFile(file);
