@@ -41,7 +41,7 @@ play --fullscreen >/dev/null
 check 'expect Screen.fullScreen == true
 expect Screen.width == 1280'
 
-# Switched from the game or the console, both ways.
+# Switched from the game or the console, and by F11 and Alt+Return, both ways.
 fresh
 check 'expect Screen.fullScreen == false
 set Screen.fullScreen true
@@ -49,6 +49,14 @@ frames 3
 expect Screen.fullScreen == true
 expect Screen.width == 1280
 set Screen.fullScreen false
+frames 3
+expect Screen.fullScreen == false
+expect Screen.width == 960' --window 960x540
+check 'key f11
+frames 3
+expect Screen.fullScreen == true
+expect Screen.width == 1280
+key alt+return
 frames 3
 expect Screen.fullScreen == false
 expect Screen.width == 960' --window 960x540
