@@ -3,10 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
+#include "platform/base/whole_file.h"
 #include "platform/core/paths.h"
 #include "platform/reflect/asset.h"
 #include "platform/scene/json_reader.h"
@@ -115,14 +114,10 @@ bool readDataFile(const std::filesystem::path& file, std::string& text, std::str
         error = dataFileName(file) + ": no such file";
         return false;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (!readWholeFile(file, text)) {
         error = dataFileName(file) + ": cannot be read";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
     return true;
 }
 

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
+#include "platform/base/whole_file.h"
 #include "platform/core/paths.h"
 
 // libstb holds the decoder; the header alone would otherwise compile it in again.
@@ -33,18 +33,10 @@ std::shared_ptr<AudioClip> fail(std::string& error, const std::string& file, con
 }
 
 bool readFile(const fs::path& file, std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        error = file.string() + (fs::exists(file, ec) ? ": cannot be read" : ": no such file");
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = file.string() + ": read error";
-        return false;
-    }
-    return true;
+    if (readWholeFile(file, bytes)) return true;
+    std::error_code ec;
+    error = file.string() + (fs::exists(file, ec) ? ": cannot be read" : ": no such file");
+    return false;
 }
 
 std::shared_ptr<AudioClip> loadVorbis(const fs::path& file, std::string& error) {

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/base/whole_file.h"
 #include "platform/scene/json_reader.h"
 
 namespace mb {
@@ -419,14 +418,12 @@ MeshData MeshData::part(size_t index) const {
 }
 
 bool loadMeshFile(const std::filesystem::path& file, MeshData& mesh, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!readWholeFile(file, text)) {
         error = file.string() + ": cannot open the mesh file";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseMesh(text.str(), file.string(), mesh, error);
+    return parseMesh(text, file.string(), mesh, error);
 }
 
 }  // namespace mb

@@ -1,10 +1,9 @@
 #include "platform/kits/tovar_ads.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/base/log.h"
+#include "platform/base/whole_file.h"
 #include "platform/core/class_builder.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
@@ -17,18 +16,16 @@ std::filesystem::path AdsSettings::file() { return Paths::content() / "settings"
 
 bool AdsSettings::load(AdsSettings& out, std::string& error) {
     std::filesystem::path path = file();
-    std::ifstream in(path);
-    if (!in) {
+    std::string text;
+    if (!readWholeFile(path, text)) {
         error = path.string() + ": cannot be read";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (std::string problem = jsonTextProblem(text.str()); !problem.empty()) {
+    if (std::string problem = jsonTextProblem(text); !problem.empty()) {
         error = path.string() + ": " + problem;
         return false;
     }
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         error = path.string() + ": not a JSON object";
         return false;

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <fstream>
+
+#include "platform/base/whole_file.h"
 
 namespace mb {
 namespace {
@@ -360,8 +363,9 @@ bool NavMesh::save(const std::filesystem::path& file, std::string* error) const 
 }
 
 bool NavMesh::load(const std::filesystem::path& file, std::uint64_t expectedHash, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail(error, file.string() + ": cannot be opened");
+    std::string bytes;
+    if (!readWholeFile(file, bytes)) return fail(error, file.string() + ": cannot be opened");
+    std::istringstream in(std::move(bytes));
     std::string name = file.string();
     auto get = [&](void* p, std::size_t n) { return bool(in.read(static_cast<char*>(p), std::streamsize(n))); };
     std::uint32_t magic = 0, version = 0, count = 0;

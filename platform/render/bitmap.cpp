@@ -4,7 +4,11 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <climits>
 #include <system_error>
+#include <vector>
+
+#include "platform/base/whole_file.h"
 
 namespace mb {
 
@@ -24,7 +28,15 @@ bool savePng(const Bitmap& image, const std::filesystem::path& file, std::string
 
 bool loadImage(const std::filesystem::path& file, Bitmap& image, std::string& error) {
     int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    std::vector<unsigned char> bytes;
+    std::string why;
+    if (!readWholeFile(file, bytes, &why)) {
+        error = file.string() + ": cannot read the image (" + why + ")";
+        return false;
+    }
+    unsigned char* data = bytes.size() > size_t(INT_MAX)
+                              ? nullptr
+                              : stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
     if (!data) {
         const char* reason = stbi_failure_reason();
         error = file.string() + ": cannot read the image (" + (reason ? reason : "unknown reason") + ")";

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <future>
 #include <limits>
 #include <map>
@@ -12,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/whole_file.h"
 #include "platform/core/component.h"
 #include "platform/core/lifecycle.h"
 #include "platform/core/paths.h"
@@ -578,19 +578,9 @@ bool parse(const std::string& fileName, const std::string& text, JsonDocument& d
 }
 
 bool readFile(const std::filesystem::path& file, std::string& text, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return false;
-    }
-    // Straight into the string: a stringstream copied a level's megabytes twice.
-    text.clear();
-    std::error_code ec;
-    auto size = std::filesystem::file_size(file, ec);
-    if (!ec) text.reserve(size_t(size));
-    char chunk[1 << 16];
-    while (in.read(chunk, sizeof chunk), in.gcount() > 0) text.append(chunk, size_t(in.gcount()));
-    return true;
+    if (readWholeFile(file, text)) return true;
+    error = file.string() + ": cannot be read";
+    return false;
 }
 
 std::string displayName(const std::filesystem::path& file) {

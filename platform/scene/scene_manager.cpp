@@ -1,12 +1,11 @@
 #include "platform/scene/scene_loader.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/base/log.h"
+#include "platform/base/whole_file.h"
 #include "platform/core/exception_place.h"
 #include "platform/core/lifecycle.h"
 #include "platform/core/paths.h"
@@ -128,14 +127,11 @@ std::string nameAt(int index) {
 bool SceneLoader::readBuildList(std::string& error) {
     auto& s = state();
     auto file = Paths::content() / "build.json";
-    std::ifstream in(file);
-    if (!in) {
+    std::string text;
+    if (!readWholeFile(file, text)) {
         error = file.string() + ": cannot be read";
         return false;
     }
-    std::stringstream read;
-    read << in.rdbuf();
-    const std::string text = read.str();
     if (std::string problem = jsonTextProblem(text); !problem.empty()) {
         error = file.string() + ": " + problem;
         return false;
@@ -256,16 +252,14 @@ void SceneLoader::endOfFrame() {
         AsyncLoad& h = *b.handle;
         bool finished = false;
         if (b.stage == 0) {
-            std::ifstream in(sceneFile(h.scene), std::ios::binary);
-            if (!in) {
+            std::string text;
+            if (!readWholeFile(sceneFile(h.scene), text)) {
                 failLoad("content/scenes/" + h.scene + ".json: cannot be read");
                 h.failed = true;
                 h.isDone = true;
                 finished = true;
             } else {
-                std::stringstream ss;
-                ss << in.rdbuf();
-                b.build = std::make_unique<SceneBuild>("content/scenes/" + h.scene + ".json", ss.str());
+                b.build = std::make_unique<SceneBuild>("content/scenes/" + h.scene + ".json", std::move(text));
                 h.progress = 0.3f;
                 b.stage = 1;
             }

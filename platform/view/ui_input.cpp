@@ -1,11 +1,10 @@
 #include "platform/view/ui_input.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 
 #include "platform/base/log.h"
+#include "platform/base/whole_file.h"
 #include "platform/core/paths.h"
 #include "platform/core/world.h"
 #include "platform/input/input_state.h"
@@ -52,19 +51,17 @@ std::string secondJoystickName() {
 // {"buttons": {KEY: [BUTTON NAMES]}} into `out`; a missing file binds nothing.
 bool readBindings(const std::string& file, std::map<std::string, std::vector<std::string>>& out, std::string& error) {
     out.clear();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return true;
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text;
+    if (!readWholeFile(file, text)) return true;
     nlohmann::json doc;
-    if (std::string problem = jsonTextProblem(text.str()); !problem.empty()) {
+    if (std::string problem = jsonTextProblem(text); !problem.empty()) {
         error = file + ": " + problem;
         return false;
     }
     try {
-        doc = nlohmann::json::parse(text.str());
+        doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
-        error = file + ": not valid JSON (" + describeJsonError(text.str(), e) + ")";
+        error = file + ": not valid JSON (" + describeJsonError(text, e) + ")";
         return false;
     }
     auto fail = [&](const std::string& where, const std::string& what) {
