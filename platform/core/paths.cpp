@@ -1,5 +1,7 @@
 #include "platform/core/paths.h"
 
+#include <SDL_filesystem.h>
+#include <SDL_stdinc.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -33,10 +35,33 @@ fs::path homeDir() {
     return fs::current_path(ec);
 }
 
-fs::path defaultDataDir() {
-    // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.
+// SDL's answers end in a separator.
+fs::path folderOf(char* sdlPath) {
+    fs::path dir = sdlPath;
+    SDL_free(sdlPath);
+    return dir.has_filename() ? dir : dir.parent_path();
+}
+
+// Where the data has always been on Linux: $XDG_DATA_HOME/morphbot, else
+// ~/.local/share/morphbot. XDG says a relative XDG_DATA_HOME is invalid and must be ignored.
+fs::path xdgDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "morphbot";
     return homeDir() / ".local" / "share" / "morphbot";
+}
+
+// SDL's folder for this game's files: %APPDATA% on Windows, the app's own storage on Android, a
+// folder the page keeps in the browser; on Linux the folder above, which SDL names alike but
+// takes a relative or empty XDG_DATA_HOME as it stands (a folder under wherever the game was
+// started, its progress lost from one start to the next) and gives up without HOME: there the
+// rule above holds. SDL makes the folder.
+fs::path platformDataDir() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg ? *xdg != '/' : !home || !*home) return xdgDataDir();
+#endif
+    if (char* pref = SDL_GetPrefPath("", "morphbot")) return folderOf(pref);
+    return xdgDataDir();
 }
 
 // Beside the program in a build folder; an installed program (PREFIX/bin) finds it in
@@ -61,7 +86,7 @@ void Paths::setContent(const fs::path& dir) { state().content = dir; }
 
 const fs::path& Paths::data() {
     PathState& s = state();
-    if (!s.data) s.data = defaultDataDir();
+    if (!s.data) s.data = platformDataDir();
     if (!s.dataCreated) {
         s.dataCreated = true;
         std::error_code ec;
@@ -71,7 +96,13 @@ const fs::path& Paths::data() {
     return *s.data;
 }
 
-fs::path Paths::defaultData() { return defaultDataDir(); }
+fs::path Paths::defaultData() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    return xdgDataDir();  // what SDL's folder is here, worked out without making it
+#else
+    return platformDataDir();
+#endif
+}
 
 void Paths::setData(const fs::path& dir) {
     PathState& s = state();
@@ -80,10 +111,9 @@ void Paths::setData(const fs::path& dir) {
 }
 
 fs::path Paths::executableDir() {
+    if (char* base = SDL_GetBasePath()) return folderOf(base);
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) return fs::current_path(ec);
-    return exe.parent_path();
+    return fs::current_path(ec);
 }
 
 }  // namespace mb

@@ -10,12 +10,13 @@ struct Paths {
     static const std::filesystem::path& content();
     static void setContent(const std::filesystem::path& dir);
     // The data folder (settings store, event log, log file, screenshots).
-    // Default: $XDG_DATA_HOME/morphbot, else ~/.local/share/morphbot. Created on first use.
+    // Default: SDL's folder for the game's own files (SDL_GetPrefPath), which on Linux is
+    // $XDG_DATA_HOME/morphbot, else ~/.local/share/morphbot. Created on first use.
     static const std::filesystem::path& data();
     static void setData(const std::filesystem::path& dir);
-    // Where data() is when no folder was set, without creating it (for --help).
+    // Where data() is when no folder was set; on Linux worked out without making it (for --help).
     static std::filesystem::path defaultData();
-    // The folder of the running executable.
+    // The folder of the running executable (SDL_GetBasePath).
     static std::filesystem::path executableDir();
 };
 

@@ -58,3 +58,8 @@ add_test(NAME app/exception_exit
     ${CMAKE_SOURCE_DIR}/tests/console/content ${CMAKE_CURRENT_BINARY_DIR}/data/app/exception_exit
     ${exception_exit_sanitized})
 set_tests_properties(app/exception_exit PROPERTIES LABELS app ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+
+# The data folder when none is given: where earlier games kept the player's progress.
+add_test(NAME app/data_folder
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/data_folder.sh $<TARGET_FILE:morphbot> ${CMAKE_CURRENT_BINARY_DIR}/data/app/data_folder)
+set_tests_properties(app/data_folder PROPERTIES LABELS app ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
