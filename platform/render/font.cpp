@@ -3,9 +3,8 @@
 // libstb.so carries the implementation: only the declarations are included here.
 #include <stb_truetype.h>
 
-#include <fstream>
-#include <iterator>
-
+#include "platform/base/whole_file.h"
+#include "platform/core/paths.h"
 #include "platform/render/font_tables.h"
 
 namespace mb {
@@ -61,13 +60,19 @@ constexpr int kWhiteBlock = 8;  // rows kept at the bottom of the atlas for plai
 
 }  // namespace
 
+std::filesystem::path Font::fileOf(FontStyle style) {
+    std::filesystem::path system = style == FontStyle::Bold ? kBoldPath : kRegularPath;
+    std::filesystem::path own = Paths::content() / "fonts" / system.filename();
+    std::error_code ec;
+    return std::filesystem::exists(own, ec) ? own : system;
+}
+
 bool Font::load(const std::filesystem::path& file, std::string& error, float bakeSize) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::vector<unsigned char> data;
+    if (!readWholeFile(file, data)) {
         error = file.string() + ": cannot open the font file";
         return false;
     }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return load(std::move(data), file.string(), error, bakeSize);
 }
 

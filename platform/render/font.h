@@ -32,6 +32,10 @@ class Font {
 public:
     static constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // The style's font file: the game's own copy in the content's fonts/ folder (an installed
+    // game, the browser build), else Debian's above (a build folder, whose content holds only
+    // what we made).
+    static std::filesystem::path fileOf(FontStyle style);
 
     // Bakes Latin, Latin-1, Latin Extended-A, general punctuation ("…", dashes, quotes) and a
     // few symbols at `bakeSize` pixels to the em.

@@ -662,8 +662,7 @@ void Renderer::Impl::useMeshProgram(int variant, int pointCount, const float* po
 bool Renderer::Impl::loadFont(int style) {
     if (!fontTried[style]) {
         fontTried[style] = true;
-        const char* path = style == 0 ? Font::kRegularPath : Font::kBoldPath;
-        if (!fonts[style].load(path, error)) {
+        if (!fonts[style].load(Font::fileOf(style == 0 ? FontStyle::Normal : FontStyle::Bold), error)) {
             error += " (install the package fonts-dejavu-core)";
             fontFailed[style] = true;
         }

@@ -16,11 +16,12 @@ deb=$(find "$work/package" -maxdepth 1 -name 'morphbot_*.deb' | head -n 1)
 echo "package: $(basename "$deb") ($(du -h "$deb" | cut -f1))"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ "$depends" == *fonts-dejavu-core* ]] || fail "the package does not depend on fonts-dejavu-core: $depends"
+[[ "$depends" != *fonts-dejavu* ]] || fail "the package depends on a font package, yet carries its fonts: $depends"
 [[ "$depends" == *libsdl2* ]] || fail "the package's dependencies miss the libraries it links: $depends"
 contents=$(dpkg-deb -c "$deb")
-if grep -qiE '\.(ttf|otf)$' <<<"$contents"; then fail "the package carries a font"; fi
 for file in ./usr/bin/morphbot ./usr/share/morphbot/build.json ./usr/share/applications/morphbot.desktop \
+    ./usr/share/morphbot/fonts/DejaVuSans.ttf ./usr/share/morphbot/fonts/DejaVuSans-Bold.ttf \
+    ./usr/share/morphbot/fonts/COPYRIGHT \
     ./usr/share/icons/hicolor/256x256/apps/morphbot.png ./usr/share/icons/hicolor/48x48/apps/morphbot.png; do
     grep -qF " $file" <<<"$contents" || fail "the package has no $file"
 done
