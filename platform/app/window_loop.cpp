@@ -113,12 +113,17 @@ struct GameWindow::Impl {
     std::deque<Clock::time_point> presents;
     Clock::time_point lastPresent = Clock::now();
     double frameMs = 0;
+    // runFrame's pacing: seconds of simulation owed, since the frame before.
+    bool pacing = false;
+    double behind = 0;
+    Clock::time_point lastFrame;
 
     double fps() const {
         if (presents.size() < 2) return 0;
         return double(presents.size() - 1) / std::chrono::duration<double>(presents.back() - presents.front()).count();
     }
     void stepOnce(double dt);
+    void catchUp();
     void afterStep(const InputState& frameInput, const InputState& uiInput, bool consoleHadKeys);
     void broadcastFocus(bool focused);
     void drawConsole();
@@ -424,36 +429,51 @@ void GameWindow::Impl::drawStats() {
                       TextAlign::MiddleLeft, FontStyle::Normal, false);
 }
 
-void GameWindow::run(long frames, const std::function<bool()>& stopWhen) {
+void GameWindow::Impl::catchUp() {
+    Clock::time_point now = Clock::now();
+    behind += std::chrono::duration<double>(now - lastFrame).count();
+    lastFrame = now;
+}
+
+bool GameWindow::runFrame(const std::function<bool()>& stopWhen) {
     Impl& w = *impl_;
     w.scripted = false;
     const double step = 1.0 / w.window.refreshRate();
-    double behind = step;  // the first frame steps at once
-    Clock::time_point last = Clock::now();
-    auto catchUp = [&] {
-        Clock::time_point now = Clock::now();
-        behind += std::chrono::duration<double>(now - last).count();
-        last = now;
-    };
-    for (long presented = 0; frames < 0 || presented < frames; ++presented) {
-        catchUp();
-        // With vsync the swap paces the loop; without it (Xvfb) the loop waits for the step.
-        while (!w.window.vsync() && behind < step) {
-            std::this_thread::sleep_for(std::chrono::duration<double>(step - behind));
-            catchUp();
-        }
-        int steps = std::clamp(int(behind / step), 1, kMaxStepsPerFrame);
-        bool quit = false;
-        for (int i = 0; i < steps && !quit; ++i) {
-            w.stepOnce(step);
-            quit = w.quitAsked || Application::quitRequested() || Application::stopSignal() || (stopWhen && stopWhen());
-        }
-        behind = std::max(0.0, behind - steps * step);
-        if (behind > step) behind = 0;  // further behind than the steps allow: let it go
-        if (quit) break;
-        draw();
-        present();
+    if (!w.pacing) {
+        w.pacing = true;
+        w.behind = step;  // the first frame steps at once
+        w.lastFrame = Clock::now();
     }
+    w.catchUp();
+    int steps = std::clamp(int(w.behind / step), 1, kMaxStepsPerFrame);
+    for (int i = 0; i < steps; ++i) {
+        w.stepOnce(step);
+        if (w.quitAsked || Application::quitRequested() || Application::stopSignal() || (stopWhen && stopWhen())) {
+            w.pacing = false;
+            return false;
+        }
+    }
+    w.behind = std::max(0.0, w.behind - steps * step);
+    if (w.behind > step) w.behind = 0;  // further behind than the steps allow: let it go
+    draw();
+    present();
+    return true;
+}
+
+void GameWindow::run(long frames, const std::function<bool()>& stopWhen) {
+    Impl& w = *impl_;
+    w.pacing = false;
+    for (long presented = 0; frames < 0 || presented < frames; ++presented) {
+        // With vsync the swap paces the loop; without it (Xvfb) the loop waits for the step.
+        const double step = 1.0 / w.window.refreshRate();
+        if (w.pacing) w.catchUp();
+        while (w.pacing && !w.window.vsync() && w.behind < step) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(step - w.behind));
+            w.catchUp();
+        }
+        if (!runFrame(stopWhen)) break;
+    }
+    w.pacing = false;
 }
 
 int GameWindow::runScript(const std::string& file, double dt) {

@@ -58,6 +58,11 @@ public:
     // The game until it asks to quit, the window is closed or a signal stops it (or for that
     // many presented frames, when `frames` is 0 or more, or until `stopWhen` says so after a step).
     void run(long frames = -1, const std::function<bool()>& stopWhen = {});
+    // One presented frame of run(): the steps the time since the last frame asks for, then the
+    // drawing. False, with nothing drawn, once the game asks to quit, the window is closed, a
+    // signal came or `stopWhen` says so. run() waits between frames where there is no vsync;
+    // a caller that paces the frames itself (the browser's main loop) calls this alone.
+    bool runFrame(const std::function<bool()>& stopWhen = {});
     // Why the game cannot start, on a screen of its own instead of the game, until a key, a
     // click or the window's close (or `frames` presented frames, when 0 or more). A player who
     // started the game from a menu never sees standard error. True when the player dismissed it.
