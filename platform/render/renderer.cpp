@@ -47,14 +47,19 @@ constexpr GLuint kFirstInstanceAttribute = 3;
 constexpr GLuint kInstanceAttributes = 7;
 
 // Mesh program variants, as bits.
-constexpr int kBurn = 1, kPointLights = 2, kUnlit = 4, kUntextured = 8, kFog = 16, kGlow = 32, kFlat = 64,
-              kSkinned = 128;
-constexpr int kMeshVariants = 256;
+constexpr int kBurn = 1, kPointLights = 2, kUnlit = 4, kUntextured = 8, kFog = 16, kGlow = 32, kFlat = 64;
+// Skinned variants by how many bones bend each vertex, a two-bit field: a skinned mesh draws
+// the triangles whose vertices follow one bone each apart from those that blend two or four,
+// as the software renderer pays for every bone a vertex might have, in every vertex.
+constexpr int kSkinOne = 128, kSkinTwo = 256, kSkinFour = 384, kSkinBits = 384;
+constexpr int kSkinned = kSkinOne;  // a queued item's mark: drawn skinned, the mesh says how
+constexpr int kMeshVariants = 512;
+constexpr int skinMode(int variant) { return (variant & kSkinBits) >> 7; }  // 0 rigid, 1, 2, 3
 // Combinations that are drawn: a burn needs the added values, unlit ignores point lights, and
 // faces light flat only on a corner mesh (see cornerBox), drawn untextured by the vertex light.
 constexpr bool drawnVariant(int v) {
     return (!(v & kBurn) || (v & kGlow)) && !((v & kUnlit) && (v & kPointLights)) &&
-           (!(v & kFlat) || ((v & kUntextured) && !(v & kUnlit) && !(v & kPointLights) && !(v & kSkinned)));
+           (!(v & kFlat) || ((v & kUntextured) && !(v & kUnlit) && !(v & kPointLights) && !(v & kSkinBits)));
 }
 
 // Skinned meshes read their bone matrices from a float texture: each matrix is three texels
@@ -73,7 +78,7 @@ struct SkinVertex {
 struct DrawItem {
     uint32_t mesh;
     uint32_t texture;  // the top bit marks transparent items
-    uint8_t variant;  // of the mesh program, without point lights and fog (they are the scene's)
+    uint16_t variant;  // of the mesh program, without point lights and fog (they are the scene's)
     float boneBase;   // a skinned item's first texel of the bone texture
     float depth;  // along the camera's view, for back-to-front sorting
     Vec3 centre;  // the bounding sphere in the world
@@ -84,6 +89,11 @@ struct DrawItem {
 struct GpuMesh {
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
     GLuint skinBuffer = 0;  // bones and weights per vertex; none for a rigid mesh
+    // A skinned mesh's triangles whose corners each follow one bone come first; the rest blend
+    // up to two (kSkinTwo) or four (kSkinFour) bones a vertex.
+    GLsizei oneBoneIndices = 0;
+    int blend = 0;
+    int skinModes = 0;     // the skinned variants it needs, as bits 1 << skinMode
     uint32_t corners = 0;  // the same shape on its corners only, for untextured, vertex-lit drawing
     GLsizei indexCount = 0;
     Vec3 centre;
@@ -326,8 +336,9 @@ struct Renderer::Impl {
 
     GLuint instanceBuffer = 0;
     GLuint boneBaseBuffer = 0, boneTexture = 0;
-    // The skinned programs are built with the first skinned mesh: a game without one never waits for them.
-    bool skinnedWanted = false, skinnedBuilt = false;
+    // The skinned programs are built with the first skinned mesh that needs them (as bits
+    // 1 << skinMode): a game without one never waits for them.
+    int skinModesWanted = 0, skinModesBuilt = 0;
     GLuint emptyVao = 0;
     GLuint lineVao = 0, lineBuffer = 0;
     GLuint particleVao = 0, particleBuffer = 0;
@@ -386,6 +397,8 @@ struct Renderer::Impl {
     bool buildSkinnedPrograms();
     DrawItem* queueMesh(MeshHandle mesh, const Mat4& world, const DrawMaterial& material, float reach);
     void uploadBones();
+    // A skinned mesh whose programs are built.
+    bool skinnable(const GpuMesh& m) const { return m.skinBuffer && !(m.skinModes & ~skinModesBuilt); }
     GLuint glTexture(TextureHandle t) const {
         auto it = textures.find(t.id);
         return it != textures.end() ? it->second.id : textures.at(white.id).id;
@@ -463,7 +476,8 @@ void Renderer::Impl::release() {
     textures.clear();
     primitives = {};
     uiIndexQuads = 0;
-    ready = worldReady = worldFailed = skinnedBuilt = false;
+    ready = worldReady = worldFailed = false;
+    skinModesBuilt = 0;
 }
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -556,7 +570,7 @@ bool Renderer::prepareWorld() {
     Impl& r = *impl_;
     if (r.worldReady) return true;
     if (!r.ready || r.worldFailed) return false;
-    if (!r.buildWorldPrograms() || (r.skinnedWanted && !r.buildSkinnedPrograms())) {
+    if (!r.buildWorldPrograms() || !r.buildSkinnedPrograms()) {
         r.worldFailed = true;
         mb::log("the world cannot be drawn: " + r.error);
         return false;
@@ -573,7 +587,7 @@ bool Renderer::Impl::buildWorldPrograms() {
     if (!r.skyProgram.id || !r.particleProgram.id || !r.lineProgram.id) return false;
     // All variants at once, so that a shader fault shows when the first world is drawn rather
     // than as an effect missing later.
-    for (int variant = 0; variant < kSkinned; ++variant)
+    for (int variant = 0; variant < kSkinOne; ++variant)
         if (drawnVariant(variant) && !r.meshProgram(variant)) return false;
 
     auto u = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
@@ -599,10 +613,13 @@ bool Renderer::Impl::buildWorldPrograms() {
 }
 
 bool Renderer::Impl::buildSkinnedPrograms() {
-    if (skinnedBuilt) return true;
-    for (int variant = kSkinned; variant < kMeshVariants; ++variant)
-        if (drawnVariant(variant) && !meshProgram(variant)) return false;
-    skinnedBuilt = true;
+    for (int mode = 1; mode <= 3; ++mode) {
+        int bit = 1 << mode;
+        if (!(skinModesWanted & bit) || (skinModesBuilt & bit)) continue;
+        for (int variant = 0; variant < kSkinOne; ++variant)
+            if (drawnVariant(variant | mode << 7) && !meshProgram(variant | mode << 7)) return false;
+        skinModesBuilt |= bit;
+    }
     return true;
 }
 
@@ -610,10 +627,15 @@ const Renderer::Impl::MeshProgram* Renderer::Impl::meshProgram(int variant) {
     MeshProgram& m = meshPrograms[variant];
     if (m.id) return &m;
     std::string defines;
-    for (auto [bit, name] : {std::pair{kBurn, "BURN"}, {kPointLights, "POINT_LIGHTS"}, {kUnlit, "UNLIT"},
-                             {kUntextured, "UNTEXTURED"}, {kFog, "FOG"}, {kGlow, "GLOW"}, {kFlat, "FLAT"},
-                             {kSkinned, "SKINNED"}})
+    for (auto [bit, name] : {std::pair{kBurn, "BURN"},
+                             {kPointLights, "POINT_LIGHTS"},
+                             {kUnlit, "UNLIT"},
+                             {kUntextured, "UNTEXTURED"},
+                             {kFog, "FOG"},
+                             {kGlow, "GLOW"},
+                             {kFlat, "FLAT"}})
         if (variant & bit) defines += std::string("#define ") + name + "\n";
+    if (int mode = skinMode(variant)) defines += "#define SKINNED " + std::to_string(mode == 3 ? 4 : mode) + "\n";
     std::string vertex = withDefines(shaders::kMeshVertex, defines),
                 fragment = withDefines(shaders::kMeshFragment, defines);
     m.id = linkProgram(vertex.c_str(), fragment.c_str(), "mesh", error);
@@ -651,7 +673,7 @@ void Renderer::Impl::useMeshProgram(int variant, int pointCount, const float* po
     glUniform3f(m->fogColor, fogColor.r, fogColor.g, fogColor.b);
     glUniform2f(m->fogRange, fogStart, fogEnd);
     glUniform3f(m->cameraPosition, camera.position.x, camera.position.y, camera.position.z);
-    if (variant & kSkinned) glUniform1i(m->bones, 1);
+    if (variant & kSkinBits) glUniform1i(m->bones, 1);
     if (variant & kPointLights) {
         glUniform1i(m->pointCount, pointCount);
         glUniform4fv(m->pointPosition, kMaxPointLights, pointPositions);
@@ -708,6 +730,48 @@ MeshHandle Renderer::createMesh(const MeshData& data) {
         vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
     }
     GpuMesh m;
+    const bool skinned = data.skinned() && data.boneIndices.size() == data.positions.size() &&
+                         data.boneWeights.size() == data.positions.size();
+    std::vector<SkinVertex> skin;
+    std::vector<uint32_t> reordered;
+    if (skinned) {
+        // A vertex blends its weights up to the first that is not positive (they come heaviest
+        // first); it follows one bone when that bone takes all of it.
+        skin.resize(data.positions.size());
+        std::vector<uint8_t> bonesOf(skin.size());
+        for (size_t i = 0; i < skin.size(); ++i) {
+            int used = 0;
+            while (used < 4 && data.boneWeights[i][size_t(used)] > 0) ++used;
+            for (int k = 0; k < 4; ++k) {
+                skin[i].bones[k] = k < used ? data.boneIndices[i][size_t(k)] : 0;
+                skin[i].weights[k] = k < used ? data.boneWeights[i][size_t(k)] : 0;
+            }
+            bonesOf[i] = used == 1 && skin[i].weights[0] == 1 ? 1 : uint8_t(std::max(used, 2));
+        }
+        // Triangles on one-bone vertices first, each group in its own order.
+        size_t triangles = data.indices.size() / 3;
+        int blendedBones = 0;
+        reordered.reserve(data.indices.size());
+        std::vector<size_t> blended;
+        for (size_t t = 0; t < triangles; ++t) {
+            const uint32_t* corner = &data.indices[t * 3];
+            int most = 1;
+            for (int k = 0; k < 3; ++k) most = std::max(most, corner[k] < skin.size() ? int(bonesOf[corner[k]]) : 1);
+            if (most == 1) {
+                reordered.insert(reordered.end(), corner, corner + 3);
+            } else {
+                blended.push_back(t);
+                blendedBones = std::max(blendedBones, most);
+            }
+        }
+        m.oneBoneIndices = GLsizei(reordered.size());
+        for (size_t t : blended) reordered.insert(reordered.end(), &data.indices[t * 3], &data.indices[t * 3 + 3]);
+        reordered.insert(reordered.end(), data.indices.begin() + std::ptrdiff_t(triangles * 3), data.indices.end());
+        m.blend = blendedBones > 2 ? kSkinFour : kSkinTwo;
+        if (m.oneBoneIndices > 0) m.skinModes |= 1 << skinMode(kSkinOne);
+        if (reordered.size() > size_t(m.oneBoneIndices)) m.skinModes |= 1 << skinMode(m.blend);
+    }
+    const std::vector<uint32_t>& indices = skinned ? reordered : data.indices;
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vertexBuffer);
     glGenBuffers(1, &m.indexBuffer);
@@ -721,21 +785,14 @@ MeshHandle Renderer::createMesh(const MeshData& data) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, (void*)24);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
     // The per-instance attributes: their buffer and offsets are set for each batch.
     for (GLuint a = 0; a < kInstanceAttributes; ++a) {
         glEnableVertexAttribArray(kFirstInstanceAttribute + a);
         glVertexAttribDivisor(kFirstInstanceAttribute + a, 1);
     }
-    if (data.skinned() && data.boneIndices.size() == data.positions.size() &&
-        data.boneWeights.size() == data.positions.size()) {
-        std::vector<SkinVertex> skin(data.positions.size());
-        for (size_t i = 0; i < skin.size(); ++i)
-            for (int k = 0; k < 4; ++k) {
-                skin[i].bones[k] = data.boneIndices[i][size_t(k)];
-                skin[i].weights[k] = data.boneWeights[i][size_t(k)];
-            }
+    if (skinned) {
         glGenBuffers(1, &m.skinBuffer);
         glBindBuffer(GL_ARRAY_BUFFER, m.skinBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(skin.size() * sizeof(SkinVertex)), skin.data(), GL_STATIC_DRAW);
@@ -756,7 +813,7 @@ MeshHandle Renderer::createMesh(const MeshData& data) {
     uint32_t id = r.nextMesh++;
     r.meshes[id] = m;
     if (m.skinBuffer) {
-        r.skinnedWanted = true;
+        r.skinModesWanted |= m.skinModes;
         // Meshes are made while a scene loads: the programs' wait falls there, not in a frame.
         if (r.worldReady && !r.buildSkinnedPrograms()) mb::log("skinned meshes cannot be drawn: " + r.error);
     }
@@ -918,7 +975,7 @@ void Renderer::drawSkinnedMesh(MeshHandle mesh, const Mat4& world, std::span<con
     Impl& r = *impl_;
     auto it = r.meshes.find(mesh.id);
     if (it == r.meshes.end()) return;
-    if (bones.empty() || !it->second.skinBuffer || !r.skinnedBuilt) {
+    if (bones.empty() || !r.skinnable(it->second)) {
         drawMesh(mesh, world, material);
         return;
     }
@@ -930,7 +987,7 @@ void Renderer::drawSkinnedMesh(MeshHandle mesh, const Mat4& world, std::span<con
 
 int Renderer::addBones(std::span<const Mat4> bones) {
     Impl& r = *impl_;
-    if (!r.inScene || bones.empty() || !r.skinnedBuilt) return -1;
+    if (!r.inScene || bones.empty() || !r.skinModesBuilt) return -1;
     int base = int(r.bonePalette.size() / 4);
     size_t at = r.bonePalette.size();
     r.bonePalette.resize(at + bones.size() * 12);
@@ -946,7 +1003,7 @@ void Renderer::drawSkinnedMesh(MeshHandle mesh, const Mat4& world, int bones, co
     Impl& r = *impl_;
     auto it = r.meshes.find(mesh.id);
     if (it == r.meshes.end()) return;
-    if (bones < 0 || !it->second.skinBuffer || !r.skinnedBuilt) {
+    if (bones < 0 || !r.skinnable(it->second)) {
         drawMesh(mesh, world, material);
         return;
     }
@@ -995,8 +1052,8 @@ DrawItem* Renderer::Impl::queueMesh(MeshHandle mesh, const Mat4& world, const Dr
     d.normalScaleBase[3] = world.at(1, 1) * m.baseY + world.at(1, 3);
     bool glows = d.added[0] != 0 || d.added[1] != 0 || d.added[2] != 0 || d.added[3] > 0;
     // The white texture changes nothing, and sampling it is a large part of a software renderer's pixel.
-    item.variant = uint8_t((material.burnLevel > 0 ? kBurn : 0) | (material.unlit ? kUnlit : 0) |
-                           (item.texture == r.white.id ? kUntextured : 0) | (glows ? kGlow : 0));
+    item.variant = uint16_t((material.burnLevel > 0 ? kBurn : 0) | (material.unlit ? kUnlit : 0) |
+                            (item.texture == r.white.id ? kUntextured : 0) | (glows ? kGlow : 0));
     // Transparent items keep a flag in the top bit of the texture key, so they sort after.
     if (material.transparent || material.visibility < 1 || material.color.a < 1) item.texture |= 0x80000000u;
     item.data.uvTransform[0] = material.textureScale.x;
@@ -1046,7 +1103,6 @@ void Renderer::Impl::drawInstances(const GpuMesh& mesh, GLuint texture, size_t f
                                    int pointCount, const float* pointPositions, const float* pointColors) {
     glBindTexture(GL_TEXTURE_2D, texture);
     current.meshesDrawn += int(count);
-    useMeshProgram(variant, pointCount, pointPositions, pointColors);
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     // ES 3.0 has no base instance: the batch's first record is reached through the offsets.
@@ -1056,16 +1112,29 @@ void Renderer::Impl::drawInstances(const GpuMesh& mesh, GLuint texture, size_t f
                               (void*)(base + a * 4 * sizeof(float)));
     // A skinned mesh drawn rigid (no bones this time) reads no bone base: its array stays off,
     // as this frame's bases may not reach that far.
-    if (mesh.skinBuffer && (variant & kSkinned)) {
+    const bool skinned = mesh.skinBuffer && (variant & kSkinBits);
+    if (skinned) {
         glEnableVertexAttribArray(kBoneBaseAttribute);
         glBindBuffer(GL_ARRAY_BUFFER, boneBaseBuffer);
         glVertexAttribPointer(kBoneBaseAttribute, 1, GL_FLOAT, GL_FALSE, sizeof(float), (void*)(first * sizeof(float)));
     } else if (mesh.skinBuffer) {
         glDisableVertexAttribArray(kBoneBaseAttribute);
     }
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
-    countDraw(int(mesh.indexCount / 3 * count));
-    trianglesUnflushed += int(mesh.indexCount / 3 * count);
+    auto draw = [&](int programVariant, GLsizei firstIndex, GLsizei indices) {
+        if (indices <= 0) return;
+        useMeshProgram(programVariant, pointCount, pointPositions, pointColors);
+        glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(size_t(firstIndex) * sizeof(uint32_t)), GLsizei(count));
+        countDraw(int(indices / 3 * GLsizei(count)));
+        trianglesUnflushed += int(indices / 3 * GLsizei(count));
+    };
+    if (skinned) {
+        int rest = variant & ~kSkinBits;
+        draw(rest | kSkinOne, 0, mesh.oneBoneIndices);
+        draw(rest | mesh.blend, mesh.oneBoneIndices, mesh.indexCount - mesh.oneBoneIndices);
+    } else {
+        draw(variant & ~kSkinBits, 0, mesh.indexCount);
+    }
     if (flushInParts && trianglesUnflushed >= kTrianglesPerFlush) flush();
 }
 

@@ -8,8 +8,8 @@ namespace mb::shaders {
 // shine, UNLIT for materials that ignore light, UNTEXTURED for the white texture, FOG while
 // distance fog is on, GLOW for materials that add light of their own (emission, a damage
 // flash, a burning rim), FLAT for faces that take one vertex's light (the corner box),
-// SKINNED for meshes that bones bend (each vertex blends up to four bone matrices, read from
-// the bone texture at the instance's first texel). The
+// SKINNED for meshes that bones bend, its value the bones a vertex blends: 1, 2 or 4 bone
+// matrices read from the bone texture at the instance's first texel. The
 // software renderer pays for code it skips and, for every triangle and every pixel, for each
 // value passed from vertex to fragment, so each variant carries only its own.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
@@ -31,9 +31,17 @@ uniform vec2 uFogRange;  // start, end
 #ifdef SKINNED
 layout(location = 10) in float aBoneBase;  // the instance's first texel in uBones
 layout(location = 11) in uvec4 aBones;
+#if SKINNED > 1
 layout(location = 12) in vec4 aWeights;
-uniform highp sampler2D uBones;  // a bone matrix is three texels, its rows; 768 texels a row
-vec4 boneRow(int texel) { return texelFetch(uBones, ivec2(texel % 768, texel / 768), 0); }
+#endif
+// A bone matrix is three texels side by side, its rows; a row of 768 texels holds 256 of them.
+uniform highp sampler2D uBones;
+void boneRows(int texel, out vec4 r0, out vec4 r1, out vec4 r2) {
+    ivec2 at = ivec2(texel % 768, texel / 768);
+    r0 = texelFetch(uBones, at, 0);
+    r1 = texelFetch(uBones, at + ivec2(1, 0), 0);
+    r2 = texelFetch(uBones, at + ivec2(2, 0), 0);
+}
 #endif
 
 // Unlit materials ignore point lights too.
@@ -88,18 +96,23 @@ void main() {
     vec3 objectNormal = aNormal;
 #ifdef SKINNED
     // The weighted sum of the vertex's bone matrices, row by row; bones only turn and move, so
-    // the same rows turn the normal. Weights come heaviest first: the first zero ends them (most
-    // vertices follow one bone).
-    vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);
+    // the same rows turn the normal. Unused weights are zero. No loop: the software renderer
+    // would run every turn of it for every vertex.
     int base = int(aBoneBase + 0.5);
-    for (int k = 0; k < 4; ++k) {
-        float w = aWeights[k];
-        if (w <= 0.0) break;
-        int t = base + int(aBones[k]) * 3;
-        r0 += w * boneRow(t);
-        r1 += w * boneRow(t + 1);
-        r2 += w * boneRow(t + 2);
-    }
+    vec4 r0, r1, r2;
+    boneRows(base + int(aBones.x) * 3, r0, r1, r2);
+#if SKINNED > 1
+    vec4 b0, b1, b2;
+    r0 *= aWeights.x, r1 *= aWeights.x, r2 *= aWeights.x;
+    boneRows(base + int(aBones.y) * 3, b0, b1, b2);
+    r0 += aWeights.y * b0, r1 += aWeights.y * b1, r2 += aWeights.y * b2;
+#endif
+#if SKINNED > 2
+    boneRows(base + int(aBones.z) * 3, b0, b1, b2);
+    r0 += aWeights.z * b0, r1 += aWeights.z * b1, r2 += aWeights.z * b2;
+    boneRows(base + int(aBones.w) * 3, b0, b1, b2);
+    r0 += aWeights.w * b0, r1 += aWeights.w * b1, r2 += aWeights.w * b2;
+#endif
     local = vec4(dot(r0, local), dot(r1, local), dot(r2, local), 1.0);
     objectNormal = vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal));
 #endif

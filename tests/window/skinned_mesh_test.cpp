@@ -2,6 +2,9 @@
 // it, and the demonstration's creature walks with legs that move from frame to frame.
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/anim/animator.h"
 #include "platform/core/paths.h"
@@ -42,6 +45,30 @@ void writeLeg(const std::filesystem::path& file) {
         << " \"boneIndices\": [" << bones << "], \"boneWeights\": [" << weights << "]}";
 }
 
+// Two squares 0.4 wide facing the camera at height 1: at x -1.2 one following bone 0 alone, at
+// x 0 one whose every corner blends bones 0..3 by 0.4, 0.3, 0.2 and 0.1. The bones rest at the
+// mesh's origin.
+void writeBlend(const std::filesystem::path& file) {
+    std::string positions, indices, bones, weights;
+    auto add = [](std::string& list, const std::string& item) { list += (list.empty() ? "" : ",") + item; };
+    for (int square = 0; square < 2; ++square) {
+        float x = square == 0 ? -1.2f : 0;
+        for (auto [dx, dy] : {std::pair{-0.2f, -0.2f}, {0.2f, -0.2f}, {0.2f, 0.2f}, {-0.2f, 0.2f}}) {
+            add(positions, std::to_string(x + dx) + "," + std::to_string(1 + dy) + ",0");
+            add(bones, "0,1,2,3");
+            add(weights, square == 0 ? "1,0,0,0" : "0.4,0.3,0.2,0.1");
+        }
+        int a = square * 4;
+        for (int i : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2}) add(indices, std::to_string(a + i));
+    }
+    std::ofstream out(file);
+    out << "{\"positions\": [" << positions << "], \"indices\": [" << indices << "],"
+        << " \"bones\": [\"B0\", \"B1\", \"B2\", \"B3\"], \"bindPoses\": ["
+        << "1,0,0,0, 0,1,0,0, 0,0,1,0,  1,0,0,0, 0,1,0,0, 0,0,1,0,  1,0,0,0, 0,1,0,0, 0,0,1,0,  1,0,0,0, 0,1,0,0, "
+           "0,0,1,0],"
+        << " \"boneIndices\": [" << bones << "], \"boneWeights\": [" << weights << "]}";
+}
+
 class SkinnedLegTest : public SceneWindowTest {
 protected:
     void SetUp() override {
@@ -50,6 +77,7 @@ protected:
         saved_ = Paths::content();
         std::filesystem::create_directories(dir_ / "meshes");
         writeLeg(dir_ / "meshes" / "Leg.json");
+        writeBlend(dir_ / "meshes" / "Blend.json");
         Paths::setContent(dir_);
     }
     void TearDown() override {
@@ -119,6 +147,41 @@ TEST_F(SkinnedLegTest, TheMeshFollowsItsBonesAndBendsAtTheJointTheyShare) {
     window_->step(1.0 / 60);
     img = window_->capture();
     EXPECT_TRUE(near(at(img, onScreen(-1.2f, 0.25f)), kRed));
+}
+
+TEST_F(SkinnedLegTest, AVertexBlendsFourBonesByItsWeightsBesideOneThatFollowsOne) {
+    camera({0, 1, -5});
+    GameObject* model = World::create("Model");
+    std::vector<Ref<GameObject>> bones;
+    for (int k = 0; k < 4; ++k) {
+        GameObject* bone = World::create("B" + std::to_string(k));
+        bone->setParent(model);
+        bones.push_back(Ref<GameObject>(bone));
+    }
+    auto* skin = model->addComponent<SkinnedMeshRenderer>();
+    skin->mesh = "Blend";
+    auto red = std::make_shared<Material>("Red", Material::Shader::Unlit);
+    red->setColor(kRed);
+    skin->setSharedMaterial(red);
+    skin->bones = bones;
+
+    // Bones 2 and 3 move 2 and 4 along x: the blended square goes 0.2 x 2 + 0.1 x 4 = 0.8,
+    // the other stays with bone 0.
+    bones[2]->setLocalPosition({2, 0, 0});
+    bones[3]->setLocalPosition({4, 0, 0});
+    Bitmap img = window_->capture();
+    EXPECT_TRUE(near(at(img, onScreen(0.8f, 1)), kRed)) << "moved by every weight";
+    EXPECT_TRUE(near(at(img, onScreen(0, 1)), kBackground));
+    EXPECT_TRUE(near(at(img, onScreen(0.4f, 1)), kBackground)) << "not by three of the weights";
+    EXPECT_TRUE(near(at(img, onScreen(-1.2f, 1)), kRed)) << "the square on bone 0";
+
+    // Bone 0 lifts: the square on it goes all the way, the blended one 0.4 of it.
+    bones[0]->setLocalPosition({0, 1, 0});
+    img = window_->capture();
+    EXPECT_TRUE(near(at(img, onScreen(-1.2f, 2)), kRed));
+    EXPECT_TRUE(near(at(img, onScreen(-1.2f, 1)), kBackground));
+    EXPECT_TRUE(near(at(img, onScreen(0.8f, 1.4f)), kRed));
+    EXPECT_TRUE(near(at(img, onScreen(0.8f, 1)), kBackground));
 }
 
 // The creature of the demonstration, seen from its side, walking on the spot.
