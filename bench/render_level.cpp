@@ -1,16 +1,18 @@
 // The level scene in a 1280×720 window under Mesa's software renderer: prints the median
 // frame time (a game step, drawing and presenting), the processor time a frame costs on all
-// threads and on the game's, the draw calls of a frame, and the time from process start to the
-// first presented frame of the start-up scene.
+// threads and on the game's, the draw calls of a frame, the time from process start to the
+// first presented frame of the start-up scene, and the peak of the memory the process holds.
 // Without a display it draws with SDL's offscreen driver; under Xvfb
 // (xvfb-run -a -s "-screen 0 1280x720x24") it includes presenting to an X server.
-// Options: --frames N, --level N (1 to 20, as the level shows it; default 4), --screenshot FILE.PNG, --cold (without Mesa's shader cache:
-// start-up as on a machine's first run, when every shader is compiled)
+// Options: --frames N, --level N (1 to 20, as the level shows it; default 4), --screenshot FILE.PNG, --cold (without
+// Mesa's shader cache: start-up as on a machine's first run, when every shader is compiled)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,15 @@ using bench::median;
 using bench::processCpuMs;
 using bench::secondsSinceProcessStart;
 using bench::threadCpuMs;
+
+// A figure of /proc/self/status in MB: "VmRSS" resident now, "VmHWM" the most it has been.
+double residentMb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0) return std::atof(line.c_str() + field.size() + 1) / 1024;
+    return 0;
+}
 
 }  // namespace
 
@@ -58,6 +69,7 @@ int main(int argc, char** argv) {
     if (!mb::Scenes::load(0)) return 1;
     bench::presentedFrame(window, step);
     double startup = secondsSinceProcessStart();
+    double startupMb = residentMb("VmRSS");
 
     if (!bench::loadLevel(level)) return 1;
     for (int i = 0; i < 30; ++i) {  // past loading and the first frames' one-off work
@@ -93,6 +105,7 @@ int main(int argc, char** argv) {
         triangles.push_back(window.frameStats().triangles);
     }
     double cpuPerFrame = (processCpuMs() - cpuStart) / frames, mainPerFrame = (threadCpuMs() - mainStart) / frames;
+    double peakMb = residentMb("VmHWM"), heapMb = double(mallinfo2().uordblks) / (1024 * 1024);
     if (!screenshot.empty() && !window.screenshot(screenshot, error))
         std::fprintf(stderr, "bench_render_level: %s\n", error.c_str());
 
@@ -114,7 +127,14 @@ int main(int argc, char** argv) {
     std::sort(triangles.begin(), triangles.end());
     std::printf("  meshes drawn:        %d a frame after culling (%d more hidden behind nearer boxes), %d triangles\n",
                 meshes[meshes.size() / 2], hidden[hidden.size() / 2], triangles[triangles.size() / 2]);
-    std::printf("  start-up to first presented frame: %.0f ms (target 300 ms)  %s\n", startup * 1000,
-                startup <= 0.3 ? "ok" : "SLOWER THAN TARGET");
+    const bool cold = std::getenv("MESA_SHADER_CACHE_DISABLE") != nullptr;
+    const double startupTarget = cold ? 250 : 150;
+    std::printf("  start-up to first presented frame: %.0f ms (target %.0f ms %s the shader cache)  %s\n",
+                startup * 1000, startupTarget, cold ? "without" : "with",
+                startup * 1000 <= startupTarget ? "ok" : "SLOWER THAN TARGET");
+    std::printf(
+        "  peak memory (resident): %.0f MB (target 140 MB)  %s; at the first frame %.0f MB,\n"
+        "  the heap's part at the end %.0f MB\n",
+        peakMb, peakMb <= 140 ? "ok" : "OVER TARGET", startupMb, heapMb);
     return 0;
 }

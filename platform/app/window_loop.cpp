@@ -102,7 +102,6 @@ struct GameWindow::Impl {
     bool scripted = false;
     bool showStats = false;
     bool screenshotWanted = false;
-    bool presentedOnce = false;
     bool quitAsked = false;  // the window's close button, in the last step's input
     std::string sceneName;  // the scene of the last step: its change lets go of held input
     std::function<void()> beforeStep;
@@ -283,8 +282,6 @@ void GameWindow::setBeforeStep(std::function<void()> hook) { impl_->beforeStep =
 void GameWindow::draw() {
     Impl& w = *impl_;
     if (!w.renderer) return;
-    // The first screen is up: now the programs of the 3D views, which make a cold start slow.
-    if (w.presentedOnce) w.renderer->prepareWorld();
     w.renderer->beginFrame(w.window.drawableWidth(), w.window.drawableHeight());
     if (!w.failure.empty()) {
         w.drawFailure();
@@ -331,7 +328,6 @@ void GameWindow::present() {
         else mb::log("screenshot: " + error);
     }
     w.window.swap();
-    w.presentedOnce = true;
     w.stats = w.renderer->stats();
     Clock::time_point now = Clock::now();
     w.frameMs = std::chrono::duration<double, std::milli>(now - w.lastPresent).count();

@@ -93,7 +93,6 @@ struct GpuMesh {
     // up to two (kSkinTwo) or four (kSkinFour) bones a vertex.
     GLsizei oneBoneIndices = 0;
     int blend = 0;
-    int skinModes = 0;     // the skinned variants it needs, as bits 1 << skinMode
     uint32_t corners = 0;  // the same shape on its corners only, for untextured, vertex-lit drawing
     GLsizei indexCount = 0;
     Vec3 centre;
@@ -305,6 +304,7 @@ struct Renderer::Impl {
 
     struct MeshProgram {
         GLuint id = 0;
+        bool failed = false;  // it did not build: said once, not tried again
         GLint viewProjection, texture, lightDirection, lightColor, ambientSky, ambientGround, pointCount,
             pointPosition, pointColor, fogColor, fogRange, cameraPosition, bones;
     };
@@ -336,9 +336,7 @@ struct Renderer::Impl {
 
     GLuint instanceBuffer = 0;
     GLuint boneBaseBuffer = 0, boneTexture = 0;
-    // The skinned programs are built with the first skinned mesh that needs them (as bits
-    // 1 << skinMode): a game without one never waits for them.
-    int skinModesWanted = 0, skinModesBuilt = 0;
+    bool skinnedMeshes = false;  // a skinned mesh was made: bones are worth keeping
     GLuint emptyVao = 0;
     GLuint lineVao = 0, lineBuffer = 0;
     GLuint particleVao = 0, particleBuffer = 0;
@@ -394,11 +392,11 @@ struct Renderer::Impl {
     void release();
     bool loadFont(int style);
     bool buildWorldPrograms();
-    bool buildSkinnedPrograms();
+    // The sky's, particles' and lines' programs; mesh programs are built as they are first drawn.
+    bool prepareBasics();
     DrawItem* queueMesh(MeshHandle mesh, const Mat4& world, const DrawMaterial& material, float reach);
     void uploadBones();
-    // A skinned mesh whose programs are built.
-    bool skinnable(const GpuMesh& m) const { return m.skinBuffer && !(m.skinModes & ~skinModesBuilt); }
+    bool skinnable(const GpuMesh& m) const { return m.skinBuffer != 0; }
     GLuint glTexture(TextureHandle t) const {
         auto it = textures.find(t.id);
         return it != textures.end() ? it->second.id : textures.at(white.id).id;
@@ -424,13 +422,15 @@ struct Renderer::Impl {
     bool visible(Vec3 centre, float radius) const;
     void hideOccluded();
     void drawOpaqueAndTransparent();
+    // Built when first asked for; none when it does not build (said once in the log).
     const MeshProgram* meshProgram(int variant);
     // The item's variant with the scene's point lights and fog.
     int sceneVariant(int variant, int pointCount) const {
         if (pointCount > 0 && !(variant & kUnlit)) variant |= kPointLights;
         return fogEnd > fogStart ? variant | kFog : variant;
     }
-    void useMeshProgram(int variant, int pointCount, const float* pointPositions, const float* pointColors);
+    // False when the variant's program does not build.
+    bool useMeshProgram(int variant, int pointCount, const float* pointPositions, const float* pointColors);
     void drawInstances(const GpuMesh& mesh, GLuint texture, size_t first, size_t count, int variant,
                        int pointCount, const float* pointPositions, const float* pointColors);
     void drawSky();
@@ -471,13 +471,13 @@ void Renderer::Impl::release() {
     for (MeshProgram& m : meshPrograms) {
         glDeleteProgram(m.id);
         m.id = 0;
+        m.failed = false;
     }
     meshes.clear();
     textures.clear();
     primitives = {};
     uiIndexQuads = 0;
-    ready = worldReady = worldFailed = false;
-    skinModesBuilt = 0;
+    ready = worldReady = worldFailed = skinnedMeshes = false;
 }
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -568,14 +568,21 @@ bool Renderer::init() {
 
 bool Renderer::prepareWorld() {
     Impl& r = *impl_;
-    if (r.worldReady) return true;
-    if (!r.ready || r.worldFailed) return false;
-    if (!r.buildWorldPrograms() || !r.buildSkinnedPrograms()) {
-        r.worldFailed = true;
-        mb::log("the world cannot be drawn: " + r.error);
+    if (!r.prepareBasics()) return false;
+    for (int variant = 0; variant < kMeshVariants; ++variant)
+        if (drawnVariant(variant) && !r.meshProgram(variant)) return false;
+    return true;
+}
+
+bool Renderer::Impl::prepareBasics() {
+    if (worldReady) return true;
+    if (!ready || worldFailed) return false;
+    if (!buildWorldPrograms()) {
+        worldFailed = true;
+        mb::log("the world cannot be drawn: " + error);
         return false;
     }
-    r.worldReady = true;
+    worldReady = true;
     return true;
 }
 
@@ -585,10 +592,6 @@ bool Renderer::Impl::buildWorldPrograms() {
     r.particleProgram.id = linkProgram(shaders::kParticleVertex, shaders::kColorFragment, "particle", r.error);
     r.lineProgram.id = linkProgram(shaders::kLineVertex, shaders::kColorFragment, "line", r.error);
     if (!r.skyProgram.id || !r.particleProgram.id || !r.lineProgram.id) return false;
-    // All variants at once, so that a shader fault shows when the first world is drawn rather
-    // than as an effect missing later.
-    for (int variant = 0; variant < kSkinOne; ++variant)
-        if (drawnVariant(variant) && !r.meshProgram(variant)) return false;
 
     auto u = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
     auto& s = r.skyProgram;
@@ -612,20 +615,10 @@ bool Renderer::Impl::buildWorldPrograms() {
     return true;
 }
 
-bool Renderer::Impl::buildSkinnedPrograms() {
-    for (int mode = 1; mode <= 3; ++mode) {
-        int bit = 1 << mode;
-        if (!(skinModesWanted & bit) || (skinModesBuilt & bit)) continue;
-        for (int variant = 0; variant < kSkinOne; ++variant)
-            if (drawnVariant(variant | mode << 7) && !meshProgram(variant | mode << 7)) return false;
-        skinModesBuilt |= bit;
-    }
-    return true;
-}
-
 const Renderer::Impl::MeshProgram* Renderer::Impl::meshProgram(int variant) {
     MeshProgram& m = meshPrograms[variant];
     if (m.id) return &m;
+    if (m.failed) return nullptr;
     std::string defines;
     for (auto [bit, name] : {std::pair{kBurn, "BURN"},
                              {kPointLights, "POINT_LIGHTS"},
@@ -639,7 +632,11 @@ const Renderer::Impl::MeshProgram* Renderer::Impl::meshProgram(int variant) {
     std::string vertex = withDefines(shaders::kMeshVertex, defines),
                 fragment = withDefines(shaders::kMeshFragment, defines);
     m.id = linkProgram(vertex.c_str(), fragment.c_str(), "mesh", error);
-    if (!m.id) return nullptr;
+    if (!m.id) {
+        m.failed = true;
+        mb::log("some meshes cannot be drawn: " + error);
+        return nullptr;
+    }
     auto u = [&](const char* name) { return glGetUniformLocation(m.id, name); };
     m.viewProjection = u("uViewProjection");
     m.texture = u("uTexture");
@@ -657,10 +654,11 @@ const Renderer::Impl::MeshProgram* Renderer::Impl::meshProgram(int variant) {
     return &m;
 }
 
-void Renderer::Impl::useMeshProgram(int variant, int pointCount, const float* pointPositions,
+bool Renderer::Impl::useMeshProgram(int variant, int pointCount, const float* pointPositions,
                                     const float* pointColors) {
-    const MeshProgram* m = &meshPrograms[variant];
-    if (m == boundMesh) return;
+    const MeshProgram* m = meshProgram(variant);
+    if (!m) return false;
+    if (m == boundMesh) return true;
     boundMesh = m;
     glUseProgram(m->id);
     glUniformMatrix4fv(m->viewProjection, 1, GL_FALSE, viewProjection.m);
@@ -679,6 +677,7 @@ void Renderer::Impl::useMeshProgram(int variant, int pointCount, const float* po
         glUniform4fv(m->pointPosition, kMaxPointLights, pointPositions);
         glUniform4fv(m->pointColor, kMaxPointLights, pointColors);
     }
+    return true;
 }
 
 bool Renderer::Impl::loadFont(int style) {
@@ -768,8 +767,6 @@ MeshHandle Renderer::createMesh(const MeshData& data) {
         for (size_t t : blended) reordered.insert(reordered.end(), &data.indices[t * 3], &data.indices[t * 3 + 3]);
         reordered.insert(reordered.end(), data.indices.begin() + std::ptrdiff_t(triangles * 3), data.indices.end());
         m.blend = blendedBones > 2 ? kSkinFour : kSkinTwo;
-        if (m.oneBoneIndices > 0) m.skinModes |= 1 << skinMode(kSkinOne);
-        if (reordered.size() > size_t(m.oneBoneIndices)) m.skinModes |= 1 << skinMode(m.blend);
     }
     const std::vector<uint32_t>& indices = skinned ? reordered : data.indices;
     glGenVertexArrays(1, &m.vao);
@@ -812,11 +809,7 @@ MeshHandle Renderer::createMesh(const MeshData& data) {
     m.baseY = lo.y;
     uint32_t id = r.nextMesh++;
     r.meshes[id] = m;
-    if (m.skinBuffer) {
-        r.skinModesWanted |= m.skinModes;
-        // Meshes are made while a scene loads: the programs' wait falls there, not in a frame.
-        if (r.worldReady && !r.buildSkinnedPrograms()) mb::log("skinned meshes cannot be drawn: " + r.error);
-    }
+    if (m.skinBuffer) r.skinnedMeshes = true;
     return {id};
 }
 
@@ -987,7 +980,7 @@ void Renderer::drawSkinnedMesh(MeshHandle mesh, const Mat4& world, std::span<con
 
 int Renderer::addBones(std::span<const Mat4> bones) {
     Impl& r = *impl_;
-    if (!r.inScene || bones.empty() || !r.skinModesBuilt) return -1;
+    if (!r.inScene || bones.empty() || !r.skinnedMeshes) return -1;
     int base = int(r.bonePalette.size() / 4);
     size_t at = r.bonePalette.size();
     r.bonePalette.resize(at + bones.size() * 12);
@@ -1122,7 +1115,11 @@ void Renderer::Impl::drawInstances(const GpuMesh& mesh, GLuint texture, size_t f
     }
     auto draw = [&](int programVariant, GLsizei firstIndex, GLsizei indices) {
         if (indices <= 0) return;
-        useMeshProgram(programVariant, pointCount, pointPositions, pointColors);
+        // A skinned variant that does not build draws the mesh at rest; others are left out.
+        if (!useMeshProgram(programVariant, pointCount, pointPositions, pointColors) &&
+            (!(programVariant & kSkinBits) ||
+             !useMeshProgram(programVariant & ~kSkinBits, pointCount, pointPositions, pointColors)))
+            return;
         glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT,
                                 reinterpret_cast<const void*>(size_t(firstIndex) * sizeof(uint32_t)), GLsizei(count));
         countDraw(int(indices / 3 * GLsizei(count)));
@@ -1360,7 +1357,7 @@ void Renderer::endScene() {
     if (!r.ready) return;
     // A view with nothing in it only clears: it needs none of the world's programs yet.
     bool anything = !r.items.empty() || !r.lines.empty() || !r.particles.empty() || r.skyQueued;
-    if (anything) prepareWorld();
+    if (anything) r.prepareBasics();
     const Rect& v = r.camera.viewport;
     bool wholeView = v.x <= 0 && v.y <= 0 && v.x + v.width >= 1 && v.y + v.height >= 1;
     // A full-screen camera that clears to its colour clears the frame too: one pass, not two.

@@ -131,9 +131,10 @@ public:
 
     // Needs the window's GL context current. On failure error() says why.
     bool init();
-    // Builds the programs a 3D view needs. They take long to build on a software renderer whose
-    // shader cache is cold, and the first screen is a canvas: the window calls this after its
-    // first frame, and the first view drawn calls it if nothing has yet. On failure error() says why.
+    // Builds every program a 3D view may use, now. Without it a view builds only the programs
+    // of what it shows, when it first shows it: on a software renderer each takes long to build
+    // while the shader cache is cold, and keeps memory in the driver. For a loading screen that
+    // wants no waits later, and for tests. On failure error() says why.
     bool prepareWorld();
     const std::string& error() const;
 
