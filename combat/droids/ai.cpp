@@ -10,10 +10,12 @@ using namespace mb;
 namespace {
 // The droids' sensors (the brain's and the activator's spheres, on the layer rays leave out)
 // feel neither each other nor the droids' bodies: fifty droids together then cost physics no
-// pairs among themselves.
+// pairs among themselves. Nor the fixed scenery, which they would never react to: a sensor
+// sphere reaching over a city block touches a thousand boxes of it.
 void keepSensorsApart() {
     Physics::ignoreLayerCollision(AI::kSensorLayer, AI::kSensorLayer);
     Physics::ignoreLayerCollision(AI::kSensorLayer, AI::kDroidLayer);
+    Physics::ignoreLayerCollision(AI::kSensorLayer, AI::kSceneryLayer);
 }
 }  // namespace
 

@@ -26,9 +26,11 @@ public:
     InterfaceRef<IWeapon> weapon;
     mb::Ref<mb::NavMeshAgent> agent;
 
-    // The layers of the droids' sensors (left out of rays) and of their bodies.
+    // The layers of the droids' sensors (left out of rays), of their bodies and of the fixed
+    // scenery (ground, buildings, walls, trees, lamps, parked cars).
     static constexpr int kSensorLayer = 2;
     static constexpr int kDroidLayer = 9;
+    static constexpr int kSceneryLayer = 10;
 
     void awake() override;
     void start() override;

@@ -18,7 +18,7 @@ import traffic
 import ui
 from city import City, PAVE_TOP, block_centre, road_line
 from look import (audio, body, box_collider, camera, capsule_collider, light, part, particles,
-                  sphere_collider)
+                  scenery, sphere_collider)
 from scene import Call, Clip, Controller, Events, Obj, Ref, Sprite, TemplateRef
 
 # Start points: (x, z, yaw) on the middle of a road stretch, spread over the four quarters and
@@ -86,7 +86,7 @@ class Level:
         for k in range(5):
             clear |= stretches_of([START_POINTS[k]] + route_points(k, ROAD_BLOCKS[k][1], ROAD_BLOCKS[k][2]))
         c.parked_cars(clear | enemies.road_stretches())
-        self.top(c.root)
+        self.top(scenery(c.root))
         self.top(traffic.build())
 
         self.environment()

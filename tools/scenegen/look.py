@@ -38,6 +38,25 @@ def part(name, shape, material, pos, size, rot=None, active=True):
 
 # --- physics ---
 
+# The fixed scenery (the ground, buildings, walls, trees, lamps, parked cars) sits on a layer of
+# its own, so that sensors which care only for what moves can leave it out (see
+# combat/droids/ai.cpp): a droid's wide sphere would otherwise touch a thousand of it.
+SCENERY_LAYER = 10
+
+
+def scenery(root):
+    """Puts every solid, body-less collider under `root` on the scenery layer."""
+    def walk(o, carried):
+        carried = carried or o.get("PhysicsBody") is not None
+        c = o.get("Collider")
+        if c is not None and not c.fields.get("isTrigger") and not carried and o.layer is None:
+            o.layer = SCENERY_LAYER
+        for child in o.children:
+            if isinstance(child, Obj):
+                walk(child, carried)
+    walk(root, False)
+    return root
+
 def box_collider(obj, size=(1, 1, 1), center=(0, 0, 0), trigger=False, layer=None):
     fields = {"shape": "box", "size": list(size)}
     if any(center):
