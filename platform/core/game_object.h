@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/base/object.h"
@@ -226,6 +227,38 @@ private:
 
 // --- templates (in the header: game code calls them with its own classes) ---
 
+namespace detail {
+// A component as T, or null: what dynamic_cast answers, remembered per most-derived class.
+// dynamic_cast walks the class tree comparing type names (strcmp, as the type names of our
+// classes are not merged), and game code asks for components every frame. A class fixes
+// whether T is among its bases and where, so the answer is kept in a small table per T, keyed
+// by the component's class (a thread's own table: no locking, and a miss just asks again).
+template <class T, class C>
+T* componentAs(C* c) {
+    if constexpr (std::is_base_of_v<T, C>) {
+        return c;
+    } else {
+        struct Entry {
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t offset = 0;
+            bool is = false;
+        };
+        static thread_local Entry table[64];
+        const std::type_info* type = &typeid(*c);
+        const auto key = reinterpret_cast<std::uintptr_t>(type);
+        Entry& e = table[((key >> 4) ^ (key >> 10)) & 63];
+        if (e.type != type) {
+            T* t = dynamic_cast<T*>(c);
+            e.type = type;
+            e.is = t != nullptr;
+            e.offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
+            return t;
+        }
+        return e.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
+    }
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::addComponent() {
     T* c = new T();
@@ -236,7 +269,7 @@ T* GameObject::addComponent() {
 template <class T>
 T* GameObject::getComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::componentAs<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -244,7 +277,7 @@ template <class T>
 std::vector<T*> GameObject::getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
     return out;
 }
 
@@ -252,7 +285,7 @@ template <class T, class F>
 void GameObject::visitChildren(bool includeInactive, F&& f) const {
     if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) f(t);
+        if (auto* t = detail::componentAs<T>(c.get())) f(t);
     for (auto& child : children_) child->visitChildren<T>(includeInactive, f);
 }
 

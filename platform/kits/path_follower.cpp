@@ -72,7 +72,12 @@ std::string PathFollower::state() const {
 void PathFollower::playAnimation(const std::string& stateName) {
     if (stateName.empty() || !gameObject()) return;
     Animator* animator = getComponent<Animator>();
-    if (!animator) animator = getComponentInChildren<Animator>(true);
+    if (!animator) {
+        Animator* kept = childAnimator_.get();
+        if (!kept || !kept->gameObject()->isChildOf(gameObject()))
+            childAnimator_ = kept = getComponentInChildren<Animator>(true);
+        animator = kept;
+    }
     if (animator) animator->play(stateName);
 }
 

@@ -20,6 +20,8 @@
 
 namespace mb {
 
+class Animator;
+
 class PathFollower : public Component {
     MB_CLASS(PathFollower, Component)
 public:
@@ -64,6 +66,9 @@ private:
     bool advance(int count);
 
     State state_ = State::Idle;
+    // The descendant whose animator plays, kept: enemies that pause and resume every frame
+    // would otherwise search their whole model twice a frame.
+    Ref<Animator> childAnimator_;
     std::vector<Vec3> points_;  // the path's waypoints this frame, in memory kept from frame to frame
     int reached_ = 0;
     int target_ = -1;

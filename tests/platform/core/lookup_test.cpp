@@ -46,6 +46,27 @@ MB_REGISTER(Linker) {
     c.op("Fire", &Linker::Fire);
 }
 
+// An interface a component may carry beside Component, before it or after it in its bases (so
+// that the interface sits at another address than the component).
+struct Hurtable {
+    virtual ~Hurtable() = default;
+    virtual int hitPoints() const = 0;
+};
+
+struct Armour : Component, Hurtable {
+    MB_CLASS(Armour, Component)
+public:
+    int hitPoints() const override { return 30; }
+};
+MB_REGISTER(Armour) {}
+
+struct Shield : Hurtable, Component {
+    MB_CLASS(Shield, Component)
+public:
+    int hitPoints() const override { return 70; }
+};
+MB_REGISTER(Shield) {}
+
 GameObject* make(const std::string& name, GameObject* parent = nullptr, const std::string& tag = "Untagged") {
     GameObject* o = World::create(name);
     o->setTag(tag);
@@ -224,6 +245,33 @@ TEST_F(Lookups, ComponentsOnAnObjectItsChildrenAndItsParents) {
     EXPECT_EQ(off->getComponentInParent<FindMe>(), offPart);
     EXPECT_EQ(mid->getComponentInParent<Linker>(), nullptr);
     EXPECT_EQ(midA->getComponentInParent<FindMe>(), midA);
+}
+
+TEST_F(Lookups, ComponentsFoundThroughAnInterfaceWhereverItSitsInTheirClass) {
+    // Lookups remember per class where the asked-for type sits: every answer twice (the second
+    // from what was remembered), on objects carrying the classes in different orders.
+    GameObject* a = make("a");
+    auto* aShield = a->addComponent<Shield>();
+    auto* aPart = a->addComponent<FindMeToo>();
+    auto* aArmour = a->addComponent<Armour>();
+    GameObject* b = make("b", a);
+    auto* bArmour = b->addComponent<Armour>();
+    auto* bShield = b->addComponent<Shield>();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(a->getComponent<Hurtable>(), static_cast<Hurtable*>(aShield));
+        EXPECT_EQ(b->getComponent<Hurtable>(), static_cast<Hurtable*>(bArmour));
+        std::vector<int> points;
+        for (Hurtable* h : a->getComponentsInChildren<Hurtable>()) points.push_back(h->hitPoints());
+        EXPECT_EQ(points, (std::vector<int>{70, 30, 30, 70}));
+        EXPECT_EQ(a->getComponent<Shield>(), aShield);
+        EXPECT_EQ(a->getComponent<Armour>(), aArmour);
+        EXPECT_EQ(a->getComponent<FindMe>(), aPart);
+        EXPECT_EQ(b->getComponent<FindMe>(), nullptr);
+        EXPECT_EQ(b->getComponentInParent<FindMeToo>(), aPart);
+        EXPECT_EQ(b->getComponent<Shield>(), bShield);
+        EXPECT_EQ(b->getComponent<Component>(), static_cast<Component*>(bArmour));
+    }
 }
 
 TEST_F(Lookups, ACopyOfASceneObjectPointsIntoItself) {

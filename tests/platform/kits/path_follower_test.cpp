@@ -125,6 +125,41 @@ TEST_F(PathFollowerTest, PauseAndResumeAreSafeInAnyStateAndWhenRepeated) {
     EXPECT_EQ(f->state(), "Finished");
 }
 
+TEST_F(PathFollowerTest, PlaysTheAnimatorOfItsModelAlsoWhenTheModelIsSwapped) {
+    std::string error;
+    auto model = [&](GameObject* owner) {
+        GameObject* m = World::create("Model");
+        m->setParent(owner, false);
+        auto* a = m->addComponent<Animator>();
+        a->setController(loadAnimatorController("Walker", error));
+        return a;
+    };
+    GameObject* o = World::create("enemy");
+    auto* f = o->addComponent<PathFollower>();
+    f->path = Ref<WaypointPath>(path_);
+    f->walkAnimation = "walk";
+    f->idleAnimation = "idle";
+    Animator* first = model(o);
+    run(1, kStep);
+    f->pause();
+    run(1, kStep);
+    EXPECT_EQ(first->stateName(), "idle");
+
+    // The model is replaced (a wreck, another form): the new one plays.
+    first->gameObject()->setParent(nullptr);
+    Animator* second = model(o);
+    f->resume();
+    run(1, kStep);
+    EXPECT_EQ(second->stateName(), "walk");
+    EXPECT_EQ(first->stateName(), "idle") << "the old model left the follower's object";
+    World::destroy(second->gameObject());
+    run(1, kStep);
+    Animator* third = model(o);
+    f->pause();
+    run(1, kStep);
+    EXPECT_EQ(third->stateName(), "idle");
+}
+
 TEST_F(PathFollowerTest, FindsItsPathByNameAndStartsWhenTold) {
     GameObject* o = World::create("spawned");
     auto* f = o->addComponent<PathFollower>();
