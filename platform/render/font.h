@@ -32,9 +32,9 @@ class Font {
 public:
     static constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-    // The style's font file: the game's own copy in the content's fonts/ folder (an installed
-    // game, the browser build), else Debian's above (a build folder, whose content holds only
-    // what we made).
+    // The style's font file: content/fonts/ under the name above (a build copies Debian's file
+    // there, the installed game links it there, the browser build packs it there), else Debian's
+    // own file (a content folder of tests or tools, which has no fonts/).
     static std::filesystem::path fileOf(FontStyle style);
 
     // Bakes Latin, Latin-1, Latin Extended-A, general punctuation ("…", dashes, quotes) and a

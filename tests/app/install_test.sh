@@ -16,14 +16,23 @@ deb=$(find "$work/package" -maxdepth 1 -name 'morphbot_*.deb' | head -n 1)
 echo "package: $(basename "$deb") ($(du -h "$deb" | cut -f1))"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ "$depends" != *fonts-dejavu* ]] || fail "the package depends on a font package, yet carries its fonts: $depends"
+[[ "$depends" == *fonts-dejavu-core* ]] || fail "the package does not depend on fonts-dejavu-core: $depends"
 [[ "$depends" == *libsdl2* ]] || fail "the package's dependencies miss the libraries it links: $depends"
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/morphbot ./usr/share/morphbot/build.json ./usr/share/applications/morphbot.desktop \
-    ./usr/share/morphbot/fonts/DejaVuSans.ttf ./usr/share/morphbot/fonts/DejaVuSans-Bold.ttf \
-    ./usr/share/morphbot/fonts/COPYRIGHT \
     ./usr/share/icons/hicolor/256x256/apps/morphbot.png ./usr/share/icons/hicolor/48x48/apps/morphbot.png; do
     grep -qF " $file" <<<"$contents" || fail "the package has no $file"
+done
+# The fonts are the font package's: links to its files, no font file of the package's own.
+if grep -E '^[^l].*\.(ttf|otf)$' <<<"$contents"; then fail "the package carries a font"; fi
+for font in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
+    grep -qF " ./usr/share/morphbot/fonts/$font -> /usr/share/fonts/truetype/dejavu/$font" <<<"$contents" ||
+        fail "the package's content has no link fonts/$font to the font package's file"
+done
+# A build's content has copies of them (for packages that cannot depend on Debian's).
+for font in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
+    [[ -f "$build/content/fonts/$font" && ! -L "$build/content/fonts/$font" ]] ||
+        fail "the build's content has no copy of fonts/$font"
 done
 
 prefix="$work/root"
@@ -38,4 +47,14 @@ out=$(ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy "$prefix/usr/bin/morphbot" --hea
     --script "$here/installed.play" --data-dir "$work/data" 2>&1) || status=$?
 printf '%s\n' "$out"
 [[ $status == 0 ]] || fail "the installed game's script run ended with status $status"
+# In a window too, which draws text from the fonts its content links to.
+if command -v xvfb-run >/dev/null; then
+    status=0
+    out=$(ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy sh "$here/../window/xvfb.sh" "$prefix/usr/bin/morphbot" \
+        --script "$here/installed.play" --data-dir "$work/data-window" 2>&1) || status=$?
+    printf '%s\n' "$out"
+    [[ $status == 0 ]] || fail "the installed game's windowed script run ended with status $status"
+else
+    echo "install test: no xvfb-run, the windowed run is left out"
+fi
 echo "install test: the installed package runs"
