@@ -30,7 +30,7 @@ public:
     virtual const char* kindName() const = 0;
     // Where it is, for messages that have to be found in a large scene: a component as
     // "Class on 'Root/Child'".
-    virtual std::string place() const { return displayName(); }
+    virtual std::string placeInScene() const { return displayName(); }
 
 private:
     std::shared_ptr<Liveness> liveness_;

@@ -25,7 +25,7 @@ Component::~Component() {
 const std::string& Component::name() const { return gameObject_->name; }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::compareTag(std::string_view t) const { return gameObject_->tag() == t; }
-std::string Component::place() const { return ExceptionPlace::name(*this, ""); }
+std::string Component::placeInScene() const { return ExceptionPlace::name(*this, ""); }
 std::string Component::displayName() const {
     return (gameObject_ ? gameObject_->name : std::string()) + ":" + classInfo().name;
 }

@@ -42,7 +42,7 @@ public:
     bool compareTag(std::string_view tag) const;
     // "object:Class"
     std::string displayName() const override;
-    std::string place() const override;
+    std::string placeInScene() const override;
     const char* kindName() const override { return "component"; }
 
     bool enabled() const { return enabled_; }

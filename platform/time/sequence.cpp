@@ -177,7 +177,7 @@ void Sequence::promise_type::unhandled_exception() {
         auto& s = sched();
         auto named = task->named ? s.names.find(task->index) : s.names.end();
         if (named != s.names.end()) which = "the sequence " + named->second;
-        if (task->component) which += " of " + task->component->place();
+        if (task->component) which += " of " + task->component->placeInScene();
     }
     try {
         throw;
