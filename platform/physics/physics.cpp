@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/class_builder.h"
+#include "platform/core/exception_place.h"
 #include "platform/core/lifecycle.h"
 #include "platform/core/world.h"
 #include "platform/physics/character_controller.h"
@@ -523,7 +524,7 @@ void PhysicsScene::deliver(const ContactEvent& e) {
     Ref<Collider> refA(a), refB(b);
 
     // Both the collider's own object and its body's object hear of it.
-    auto tell = [](Collider& self, auto&& call) {
+    auto tell = [](Collider& self, const char* callName, auto&& call) {
         GameObject* own = self.gameObject();
         GameObject* bodyObject = self.body_ ? self.body_->gameObject() : nullptr;
         for (GameObject* o : {own, bodyObject == own ? nullptr : bodyObject}) {
@@ -531,13 +532,19 @@ void PhysicsScene::deliver(const ContactEvent& e) {
             Ref<GameObject> alive(o);
             for (std::size_t i = 0; alive && i < o->components().size(); ++i) {
                 Component* c = o->components()[i].get();
-                if (c->isActiveAndEnabled()) call(*c);
+                if (!c->isActiveAndEnabled()) continue;
+                try {
+                    call(*c);
+                } catch (...) {
+                    ExceptionPlace::note(*c, callName);
+                    throw;
+                }
             }
         }
     };
     auto trigger = [&](Ref<Collider>& self, Ref<Collider>& other, bool enter) {
         if (!self || !other) return;
-        tell(*self, [&](Component& c) {
+        tell(*self, enter ? "OnTriggerEnter" : "OnTriggerExit", [&](Component& c) {
             if (!other) return;
             if (enter)
                 c.onTriggerEnter(*other);
@@ -554,7 +561,7 @@ void PhysicsScene::deliver(const ContactEvent& e) {
         // Events carry a's velocity minus b's and a normal pointing from b towards a.
         info.relativeVelocity = selfIsA ? -e.relativeVelocity : e.relativeVelocity;
         info.contacts.push_back({e.point, selfIsA ? e.normal : -e.normal, self.get(), other.get()});
-        tell(*self, [&](Component& c) {
+        tell(*self, enter ? "OnCollisionEnter" : "OnCollisionExit", [&](Component& c) {
             if (enter)
                 c.onCollisionEnter(info);
             else

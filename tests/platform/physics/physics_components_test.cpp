@@ -3,13 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 
+#include "platform/core/exception_place.h"
 #include "platform/core/lifecycle.h"
 #include "platform/physics/physics_fixture.h"
 #include "platform/scene/scene_file.h"
 
 namespace mb::physicstest {
 MB_REGISTER(PhysicsProbe) {}
+
+// Throws from the contact callback named in `when`.
+struct ContactThrower : Component {
+    MB_CLASS(ContactThrower, Component)
+public:
+    std::string when;
+    void onTriggerEnter(Collider&) override { throwIf("OnTriggerEnter"); }
+    void onTriggerExit(Collider&) override { throwIf("OnTriggerExit"); }
+    void onCollisionEnter(const Collision&) override { throwIf("OnCollisionEnter"); }
+    void onCollisionExit(const Collision&) override { throwIf("OnCollisionExit"); }
+
+private:
+    void throwIf(const char* call) {
+        if (when == call) throw std::runtime_error("boom");
+    }
+};
+MB_REGISTER(ContactThrower) {}
 
 namespace {
 
@@ -236,6 +255,41 @@ TEST_F(PhysicsTest, TriggersReportEnterThenExitToBothObjectsWithTheOthersTag) {
     EXPECT_EQ(count("gate collision+ robot"), 0) << "a trigger takes no contacts";
     EXPECT_TRUE(Physics::playerInSphere({0, 1, 5}, 0.6f));
     EXPECT_FALSE(Physics::playerInSphere({0, 1, 0}, 1.0f));
+}
+
+// What a contact callback throws names the call and the object, as the lifecycle's calls do.
+TEST_F(PhysicsTest, AContactCallbackThatThrowsNamesItsCallAndObject) {
+    for (std::string when : {"OnTriggerEnter", "OnTriggerExit", "OnCollisionEnter", "OnCollisionExit"}) {
+        SCOPED_TRACE(when);
+        Lifecycle::reset();
+        // A robot passing through a gate; a crate that lands on the floor and is lifted off it.
+        floor();
+        GameObject* gate = make("gate", {5, 1, 0});
+        box(gate, {4, 2, 1}, true);
+        GameObject* robot = make("robot", {5, 1, -5});
+        sphere(robot, 0.5f);
+        robot->addComponent<PhysicsBody>()->setKinematic(true);
+        GameObject* crate = make("crate", {0, 1, 0});
+        box(crate, {1, 1, 1});
+        crate->addComponent<PhysicsBody>();
+        const bool trigger = when.starts_with("OnTrigger");
+        auto* thrower = (trigger ? gate : crate)->addComponent<ContactThrower>();
+        thrower->when = when;
+        std::string described;
+        try {
+            for (int i = 0; i < 50; ++i) {
+                robot->setPosition(robot->position() + Vec3{0, 0, 0.2f});
+                steps(1);
+            }
+            crate->setPosition({0, 5, 0});
+            steps(5);
+        } catch (...) {
+            described = ExceptionPlace::describe(std::current_exception());
+        }
+        const std::string object = trigger ? "gate" : "crate";
+        EXPECT_EQ(described, "an exception in ContactThrower." + when + " on '" + object + "': boom");
+        thrower->when.clear();
+    }
 }
 
 // A sensor riding on a body that rests (a sleeping droid's) is looked at only after it or
