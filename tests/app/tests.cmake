@@ -6,11 +6,11 @@ add_test(NAME app/command_line
   WORKING_DIRECTORY ${CMAKE_CURRENT_LIST_DIR})
 set_tests_properties(app/command_line PROPERTIES LABELS app ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
 
-# Start-up in a display: our own messages on standard error, not the libraries'.
-find_program(XVFB_RUN xvfb-run)
+# Start-up in a display: our own messages on standard error, not the libraries'. It and the
+# other tests here that open a window need an X server (tests/window/display.cmake).
 if(XVFB_RUN)
   add_test(NAME app/quiet_start
-    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/window/xvfb.sh bash ${CMAKE_CURRENT_LIST_DIR}/quiet_start.sh
+    COMMAND ${window_display} bash ${CMAKE_CURRENT_LIST_DIR}/quiet_start.sh
       $<TARGET_FILE:morphbot> ${CMAKE_CURRENT_BINARY_DIR}/data/app/quiet_start)
   set_tests_properties(app/quiet_start PROPERTIES LABELS "app;window" TIMEOUT 120 RESOURCE_LOCK xvfb)
 endif()
@@ -24,11 +24,13 @@ if(NOT MORPHBOT_SANITIZE)
 endif()
 
 # The window as the player left it (user-settings.json), fullscreen keys, fitting the screen.
-add_test(NAME app/window_settings
-  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/window/xvfb.sh bash ${CMAKE_CURRENT_LIST_DIR}/window_settings.sh
-    $<TARGET_FILE:morphbot> ${CMAKE_CURRENT_BINARY_DIR}/data/app/window_settings)
-set_tests_properties(app/window_settings PROPERTIES LABELS "app;window" TIMEOUT 300 RESOURCE_LOCK xvfb
-  ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+if(XVFB_RUN)
+  add_test(NAME app/window_settings
+    COMMAND ${window_display} bash ${CMAKE_CURRENT_LIST_DIR}/window_settings.sh
+      $<TARGET_FILE:morphbot> ${CMAKE_CURRENT_BINARY_DIR}/data/app/window_settings)
+  set_tests_properties(app/window_settings PROPERTIES LABELS "app;window" TIMEOUT 300 RESOURCE_LOCK xvfb
+    ENVIRONMENT "${window_env}")
+endif()
 
 # A game that cannot start (a broken main menu or level, a display that does not answer)
 # says why and exits with status 2.
@@ -41,10 +43,10 @@ set_tests_properties(app/startup PROPERTIES LABELS app ENVIRONMENT "ALSOFT_DRIVE
 # window). Label shutdown, not window: the sanitizer build runs it too, for its leak report.
 if(XVFB_RUN)
   add_test(NAME app/shutdown
-    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/window/xvfb.sh bash ${CMAKE_CURRENT_LIST_DIR}/shutdown.sh
+    COMMAND ${window_display} bash ${CMAKE_CURRENT_LIST_DIR}/shutdown.sh
       $<TARGET_FILE:morphbot> ${CMAKE_SOURCE_DIR}/content ${CMAKE_CURRENT_BINARY_DIR}/data/app/shutdown)
   set_tests_properties(app/shutdown PROPERTIES LABELS "app;shutdown" TIMEOUT 300 RESOURCE_LOCK xvfb
-    ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+    ENVIRONMENT "${window_env}")
 endif()
 
 # An exception out of the game's loop: named in the log, a crash report, an orderly end, 70.

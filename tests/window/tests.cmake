@@ -1,14 +1,5 @@
-# Window tests: real frames rendered, read back and checked. They need a display, so they
-# run under Xvfb when it is installed and with SDL's offscreen driver otherwise: window_display
-# goes before the command, window_env is its environment (no sound device either way).
-find_program(XVFB_RUN xvfb-run)
-if(XVFB_RUN)
-  set(window_display sh ${CMAKE_CURRENT_LIST_DIR}/xvfb.sh)
-  set(window_env "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
-else()
-  set(window_display)
-  set(window_env "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
-endif()
+# Window tests: real frames rendered, read back and checked, on the display window_display
+# and window_env give (display.cmake).
 
 file(GLOB window_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cpp)
 if(window_test_sources)
