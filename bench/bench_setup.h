@@ -126,6 +126,16 @@ inline bool openWindow(mb::GameWindow& window, const char* program) {
     return false;
 }
 
+// The window (as openWindow) and then the engine (as Session::start, not headless) for a benchmark
+// of drawn frames, with no sound device; false, with the error printed, when either cannot start.
+inline bool startWindowed(mb::GameWindow& window, Session& session, const char* program) {
+    silenceAudio();
+    if (!openWindow(window, program)) return false;
+    mb::EngineOptions options;
+    options.headless = false;
+    return session.start(program, options);
+}
+
 // One frame as the player sees it: stepped, drawn, presented and finished (the offscreen driver's
 // swap returns before the software renderer has finished).
 inline void presentedFrame(mb::GameWindow& window, double step) {

@@ -55,14 +55,9 @@ int main(int argc, char** argv) {
         }
     }
     bench::offscreenWithoutDisplay();
-    bench::silenceAudio();
-
     mb::GameWindow window;
-    if (!bench::openWindow(window, "bench_level_load")) return 1;
-    mb::EngineOptions options;
-    options.headless = false;
     bench::Session session;
-    if (!session.start("bench_level_load", options)) return 1;
+    if (!bench::startWindowed(window, session, "bench_level_load")) return 1;
     std::string error;
     const double step = 1.0 / 60;
     auto frame = [&] { bench::presentedFrame(window, step); };

@@ -56,14 +56,9 @@ int main(int argc, char** argv) {
         }
     }
     bench::offscreenWithoutDisplay();
-    bench::silenceAudio();
-
     mb::GameWindow window;
-    if (!bench::openWindow(window, "bench_render_level")) return 1;
-    mb::EngineOptions options;
-    options.headless = false;
     bench::Session session;
-    if (!session.start("bench_render_level", options)) return 1;
+    if (!bench::startWindowed(window, session, "bench_render_level")) return 1;
     std::string error;
     const double step = 1.0 / 60;
     if (!mb::Scenes::load(0)) return 1;

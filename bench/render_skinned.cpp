@@ -48,14 +48,9 @@ int main(int argc, char** argv) {
         }
     }
     bench::offscreenUnlessTold();
-    bench::silenceAudio();
-
     mb::GameWindow window;
-    if (!bench::openWindow(window, "bench_render_skinned")) return 1;
-    mb::EngineOptions options;
-    options.headless = false;
     bench::Session session;
-    if (!session.start("bench_render_skinned", options)) return 1;
+    if (!bench::startWindowed(window, session, "bench_render_skinned")) return 1;
     std::string error;
 
     // A square of robots, the three models in turn, each a little ahead in its stride.
