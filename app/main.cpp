@@ -28,6 +28,9 @@
 #include "platform/render/window.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/user_settings.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page_loop.h"
+#endif
 
 namespace {
 
@@ -483,6 +486,9 @@ int run(int argc, char** argv, mb::GameWindow& window) {
             if (startupStuck()) break;
         }
     } else {
+#ifdef __EMSCRIPTEN__
+        mb::runInPage(window, startupStuck);  // the page runs the frames from here on
+#endif
         window.run(o.frames, startupStuck);
         remember(window, user, userFile);
     }

@@ -34,7 +34,8 @@ FLOORS = (
     ("services", ("store", "scene", "input", "geometry", "render", "audio", "anim", "ui", "physics", "nav",
                   "fx", "kits", "view")),
     # starting and running the engine, recorded play, the console and scripts, the window loop
-    ("harness", ("engine", "autoplay", "console", "app")),
+    # and its browser page
+    ("harness", ("engine", "autoplay", "console", "app", "web")),
 )
 FLOOR_OF = {folder: level for level, (_, folders) in enumerate(FLOORS) for folder in folders}
 

@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=${1:-build}
 [[ -f "$build/compile_commands.json" ]] || { echo "tidy: no $build/compile_commands.json: configure first" >&2; exit 2; }
-mapfile -t files < <(tools/changed_files.sh | grep '\.cpp$' | grep -v '^tests/' || true)
+# The browser's own sources (platform/web/, navmesh_web.cpp) are not in a desktop build's commands.
+mapfile -t files < <(tools/changed_files.sh | grep '\.cpp$' | grep -v -e '^tests/' -e '^platform/web/' -e '_web\.cpp$' || true)
 if ((${#files[@]} == 0)); then
     echo "tidy: no changed source files"
     exit 0

@@ -7,9 +7,9 @@ MB_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 mb_say() { printf 'setup: %s\n' "$*" >&2; }
 
-# Installs whatever in tools/packages.txt is not installed yet.
+# Installs whatever in tools/packages.txt (or the list given) is not installed yet.
 mb_install_packages() {
-    local list="$MB_ROOT/tools/packages.txt" pkg missing=()
+    local list="${1:-$MB_ROOT/tools/packages.txt}" pkg missing=()
     while read -r pkg; do
         pkg="${pkg%%#*}"
         pkg="${pkg//[[:space:]]/}"

@@ -2,6 +2,9 @@
 
 #include <SDL_filesystem.h>
 #include <SDL_stdinc.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <pwd.h>
 #include <unistd.h>
 
@@ -108,6 +111,12 @@ void Paths::setData(const fs::path& dir) {
     PathState& s = state();
     s.data = dir;
     s.dataCreated = false;
+}
+
+void Paths::dataWritten() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM(if (Module.morphbotPersist) Module.morphbotPersist(););
+#endif
 }
 
 fs::path Paths::executableDir() {

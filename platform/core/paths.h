@@ -16,6 +16,9 @@ struct Paths {
     static void setData(const std::filesystem::path& dir);
     // Where data() is when no folder was set; on Linux worked out without making it (for --help).
     static std::filesystem::path defaultData();
+    // A file of the data folder was completely written. In the browser the folder lives in
+    // memory and is copied to the page's storage now; elsewhere it is on disk already.
+    static void dataWritten();
     // The folder of the running executable (SDL_GetBasePath).
     static std::filesystem::path executableDir();
 };

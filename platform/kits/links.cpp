@@ -1,7 +1,11 @@
 #include "platform/kits/links.h"
 
+#ifdef __EMSCRIPTEN__
+#include <SDL.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -38,6 +42,12 @@ std::string printable(std::string_view url) {
     return out;
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser the page opens it (a new tab); there are no processes to start.
+void launchOpener(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) mb::log(std::string("Links: the page did not open the link: ") + SDL_GetError());
+}
+#else
 // Detached from the game: the opener's child is reaped at once, the opener itself by init.
 void launchOpener(const std::string& url) {
     pid_t child = fork();
@@ -58,6 +68,7 @@ void launchOpener(const std::string& url) {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
 }
+#endif
 
 }  // namespace
 

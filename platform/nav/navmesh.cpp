@@ -9,16 +9,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <sstream>
 #include <fstream>
 
-#include "platform/base/whole_file.h"
+#include "platform/nav/navmesh_file.h"
 
 namespace mb {
 namespace {
 
-constexpr std::uint32_t kFileMagic = 0x564e424d;  // "MBNV"
-constexpr std::uint32_t kFileVersion = 1;
+constexpr std::uint32_t kFileMagic = navfile::kMagic;
+constexpr std::uint32_t kFileVersion = navfile::kVersion;
 constexpr unsigned short kWalkableFlag = 1;
 constexpr int kMaxPathPolys = 4096;
 constexpr int kMaxCorners = 1024;
@@ -30,15 +29,6 @@ bool fail(std::string* error, const std::string& why) {
     if (error) *error = why;
     return false;
 }
-
-struct Fnv {
-    std::uint64_t h = 1469598103934665603ull;
-    void bytes(const void* p, std::size_t n) {
-        auto* c = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ c[i]) * 1099511628211ull;
-    }
-    template <class T> void value(T v) { bytes(&v, sizeof v); }
-};
 
 // The Recast objects of one tile, freed however the bake of the tile ends.
 struct TileScratch {
@@ -56,11 +46,7 @@ struct TileScratch {
     }
 };
 
-struct TileData {
-    int x = 0, y = 0;
-    std::vector<unsigned char> bytes;
-    int polyCount = 0;
-};
+using TileData = navfile::Tile;
 
 }  // namespace
 
@@ -224,20 +210,6 @@ int NavMesh::polygonCount() const {
     return n;
 }
 
-std::uint64_t NavMesh::inputHash(const TriangleMesh& g, const NavBuildSettings& s) {
-    Fnv f;
-    f.value(kFileVersion);
-    f.value(std::uint64_t(g.vertices.size()));
-    if (!g.vertices.empty()) f.bytes(g.vertices.data(), g.vertices.size() * sizeof(Vec3));
-    f.value(std::uint64_t(g.indices.size()));
-    if (!g.indices.empty()) f.bytes(g.indices.data(), g.indices.size() * sizeof(std::uint32_t));
-    for (float v : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentMaxSlope, s.cellSize, s.cellHeight,
-                    s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance, s.detailSampleMaxError})
-        f.value(v);
-    for (int v : {s.tileSize, s.regionMinSize, s.regionMergeSize}) f.value(v);
-    return f.h;
-}
-
 bool NavMesh::build(const TriangleMesh& geo, const NavBuildSettings& settings, std::string* error) {
     clear();
     impl_->settings = settings;
@@ -363,40 +335,15 @@ bool NavMesh::save(const std::filesystem::path& file, std::string* error) const 
 }
 
 bool NavMesh::load(const std::filesystem::path& file, std::uint64_t expectedHash, std::string* error) {
-    std::string bytes;
-    if (!readWholeFile(file, bytes)) return fail(error, file.string() + ": cannot be opened");
-    std::istringstream in(std::move(bytes));
-    std::string name = file.string();
-    auto get = [&](void* p, std::size_t n) { return bool(in.read(static_cast<char*>(p), std::streamsize(n))); };
-    std::uint32_t magic = 0, version = 0, count = 0;
-    std::uint64_t hash = 0;
+    navfile::Contents c;
+    if (!navfile::read(file, expectedHash, c, error)) return false;
     dtNavMeshParams params;
-    NavBuildSettings settings;
-    if (!get(&magic, 4) || magic != kFileMagic) return fail(error, name + ": not a navigation cache file");
-    if (!get(&version, 4) || version != kFileVersion)
-        return fail(error, name + ": navigation cache version " + std::to_string(version) + ", expected " +
-                               std::to_string(kFileVersion));
-    if (!get(&hash, 8)) return fail(error, name + ": cut short in its header");
-    if (hash != expectedHash) return fail(error, name + ": baked from a different level or settings");
-    if (!get(&params, sizeof params) || !get(&settings, sizeof settings) || !get(&count, 4))
-        return fail(error, name + ": cut short in its header");
-    if (params.maxTiles <= 0 || count > std::uint32_t(params.maxTiles))
-        return fail(error, name + ": tile count " + std::to_string(count) + " does not fit its header");
-    std::vector<TileData> tiles(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::int32_t xy[2];
-        std::uint32_t size = 0;
-        if (!get(xy, 8) || !get(&size, 4) || size == 0 || size > (64u << 20))
-            return fail(error, name + ": tile " + std::to_string(i) + " has a bad header");
-        tiles[i].x = xy[0];
-        tiles[i].y = xy[1];
-        tiles[i].bytes.resize(size);
-        if (!get(tiles[i].bytes.data(), size)) return fail(error, name + ": cut short in tile " + std::to_string(i));
-    }
+    static_assert(sizeof params == sizeof c.params, "the file keeps Detour's mesh parameters as they are");
+    std::memcpy(&params, &c.params, sizeof params);
     std::string why;
-    if (!impl_->assemble(params, tiles, &why)) return fail(error, name + ": " + why);
-    impl_->settings = settings;
-    impl_->hash = hash;
+    if (!impl_->assemble(params, c.tiles, &why)) return fail(error, file.string() + ": " + why);
+    impl_->settings = c.settings;
+    impl_->hash = c.hash;
     return true;
 }
 

@@ -694,12 +694,19 @@ bool Renderer::Impl::loadFont(int style) {
     glGenTextures(1, &fontTexture[style]);
     glBindTexture(GL_TEXTURE_2D, fontTexture[style]);
     // Deep mip levels would blend neighbouring glyphs into each other: four levels at most.
+#ifdef __EMSCRIPTEN__
+    // WebGL2 has no texture swizzles: the atlas goes up as white with the coverage as alpha.
+    std::vector<uint8_t> white(f.atlas().size() * 4, 255);
+    for (size_t i = 0; i < f.atlas().size(); ++i) white[i * 4 + 3] = f.atlas()[i];
+    uploadMipmapped(GL_RGBA8, GL_RGBA, 4, f.atlasWidth(), f.atlasHeight(), std::move(white), 3);
+#else
     uploadMipmapped(GL_R8, GL_RED, 1, f.atlasWidth(), f.atlasHeight(), f.atlas(), 3);
     // Coverage in red becomes white with that alpha, so text and images share one shader.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+#endif
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -255,12 +255,21 @@ struct JsonParser {
             }
         }
         double d = 0;
+#ifdef __EMSCRIPTEN__
+        // The browser build's library has no from_chars for doubles. The text is a checked JSON
+        // number and the locale there is always "C", so strtod reads it the same way.
+        std::string number(start, p);
+        char* stop = nullptr;
+        d = std::strtod(number.c_str(), &stop);
+        if (stop != number.c_str() + number.size()) return false;
+#else
         auto r = std::from_chars(start, p, d);
         if (r.ptr != p) return false;
         // Out of range: strtod's answer, which nlohmann takes (zero or a denormal for a tiny
         // number; infinity for a huge one, which it refuses: let it say so).
         if (r.ec == std::errc::result_out_of_range) d = std::strtod(std::string(start, p).c_str(), nullptr);
         else if (r.ec != std::errc()) return false;
+#endif
         if (!std::isfinite(d)) return false;
         v.type_ = JsonValue::Type::Float;
         v.d_ = d;

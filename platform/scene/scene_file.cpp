@@ -553,6 +553,14 @@ size_t objectsWritten(const JsonValue& list) {
 
 namespace {
 
+// A scene's text is read on a thread of its own while the frames go on; the browser has no
+// threads, so there it is read within one step of the load.
+#ifdef __EMSCRIPTEN__
+constexpr std::launch kParseLaunch = std::launch::deferred;
+#else
+constexpr std::launch kParseLaunch = std::launch::async;
+#endif
+
 // Our own reader builds the tree; when it refuses the text, what nlohmann would let through or
 // not place is said first, then nlohmann words the error, so the messages stay the ones it
 // gives elsewhere (materials, settings).
@@ -641,14 +649,15 @@ bool SceneBuild::step(double seconds) {
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     if (b.stage == Impl::Stage::Parse) {
         if (!b.parsing.valid()) {
-            b.parsing = std::async(std::launch::async, [&b] {
+            b.parsing = std::async(kParseLaunch, [&b] {
                 std::string error;
                 if (parse(b.builder.file, b.text, b.doc, b.spare, error))
                     b.objects = objectsWritten(b.doc.root()["objects"]);
                 return error;
             });
         }
-        if (b.parsing.wait_until(until) != std::future_status::ready) return false;
+        // Deferred (the browser), the reading runs in get() below, within this step.
+        if (b.parsing.wait_until(until) == std::future_status::timeout) return false;
         std::string error = b.parsing.get();
         if (!error.empty()) {
             b.fail(std::move(error));

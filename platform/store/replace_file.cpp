@@ -7,6 +7,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/core/paths.h"
+
 namespace mb {
 
 namespace {
@@ -81,6 +83,7 @@ std::optional<std::string> replaceFile(const fs::path& file, std::string_view te
         return why;
     }
     ::close(dirFd);
+    Paths::dataWritten();
     return std::nullopt;
 }
 

@@ -11,7 +11,18 @@
 // registry), resumes in the frame where its wait is over, and ends early when its component is
 // disabled, deactivated or destroyed, or stopped through its handle. The scheduler that runs
 // them is the engine's (time/sequences.h).
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// The browser build's library (libc++ 14) has the coroutine types only under their draft names.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::noop_coroutine;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -1,0 +1,50 @@
+// Runs in the page before the game's main: the data folder on the browser's storage.
+//
+// The game keeps its data (the settings store with the progress, logs) in XDG_DATA_HOME/morphbot,
+// here /data/morphbot, and /data lives in IndexedDB. It is read in before main starts; after each
+// completed save the game calls Module.morphbotPersist(), which copies the folder back in one
+// IndexedDB transaction: a reload during that copy keeps the previous save, never half of one.
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function() {
+    ENV.SDL_VIDEODRIVER = 'emscripten';
+    ENV.XDG_DATA_HOME = '/data';
+    FS.mkdir('/data');
+    FS.mount(IDBFS, {}, '/data');
+    addRunDependency('morphbot-data');
+    FS.syncfs(true, function(error) {
+        if (error) console.error('storage: the saved data could not be read: ' + error);
+        removeRunDependency('morphbot-data');
+    });
+});
+
+// One copy at a time; saves that come while one runs are folded into the next.
+Module.morphbotPersist = (function() {
+    var running = false, again = false;
+    function copy() {
+        running = true;
+        FS.syncfs(false, function(error) {
+            running = false;
+            if (error)
+                console.error('storage: the data could not be kept: ' + error);
+            else
+                Module.morphbotPersisted = (Module.morphbotPersisted || 0) + 1;
+            if (again) {
+                again = false;
+                copy();
+            }
+        });
+    }
+    return function() {
+        if (running)
+            again = true;
+        else
+            copy();
+    };
+})();
+
+// Navigation queries: the WebAssembly build of Recast/Detour beside the game (navigation.js
+// wraps it). Without it the game still runs; droids then find no way and the log says so.
+Module.preRun.push(function() {
+    addRunDependency('morphbot-navigation');
+import('./recast-navigation.wasm.js').then(function(recast) {return recast.default();}).then(function(R) {Module.morphbotNavigation = makeNavigation(R);}).catch(function(error) {console.error('navigation: the page could not load its navigation library: ' + error);}).finally(function() {removeRunDependency('morphbot-navigation');});
+});
