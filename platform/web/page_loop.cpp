@@ -41,8 +41,10 @@ void pageFrame(void* arg) {
     l.behind = std::max(0.0, l.behind - steps * kStep);
     if (l.behind > kStep) l.behind = 0;  // further behind than the steps allow: let it go
     if (quit) {
+        // A page cannot close itself: the last frame stays, with a word on how to play again.
         log("page: the game has ended");
         emscripten_cancel_main_loop();
+        EM_ASM(if (Module.setStatus) Module.setStatus('The game has ended. Reload the page to play again.'););
         return;
     }
     l.window->draw();

@@ -61,6 +61,8 @@ function makeNavigation(R) {
             m.filter.setExcludeFlags(0);
             return true;
         },
+        // How many meshes the game holds now (the test asks).
+        count: function() { return meshes.size; },
         destroy: function(id) {
             var m = meshes.get(id);
             if (!m) return;

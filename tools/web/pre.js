@@ -4,11 +4,16 @@
 // here /data/morphbot, and /data lives in IndexedDB. It is read in before main starts; after each
 // completed save the game calls Module.morphbotPersist(), which copies the folder back in one
 // IndexedDB transaction: a reload during that copy keeps the previous save, never half of one.
+//
+// The test page (test.html, made by ./web --test) runs a playtest script named in its address on
+// a data folder in memory: it never touches the player's storage, so no link can change a
+// player's progress. The player's page (index.html) runs no script from its address.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function() {
     ENV.SDL_VIDEODRIVER = 'emscripten';
     ENV.XDG_DATA_HOME = '/data';
     FS.mkdir('/data');
+    if (Module.morphbotTestPage) return;
     FS.mount(IDBFS, {}, '/data');
     addRunDependency('morphbot-data');
     FS.syncfs(true, function(error) {
@@ -35,6 +40,7 @@ Module.morphbotPersist = (function() {
         });
     }
     return function() {
+        if (Module.morphbotTestPage) return;
         if (running)
             again = true;
         else

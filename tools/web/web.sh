@@ -137,6 +137,43 @@ mb_web_assemble() {
     ln -sfn morphbot.html "$out/index.html"
 }
 
+# The test page: the same program with the playtest scripts (tests/**/*.script, and the
+# benchmark's bench/web/*.script under bench/) in a second data package, running the script its address names (test.html?script=gameplay/level_setup.script)
+# headless, on a data folder in memory. Only ./web --test makes it; ./web removes it again, so
+# that the page it serves runs no script from an address.
+mb_web_test_page() {
+    local out="$MB_ROOT/$1" stage="$MB_ROOT/$1/test-scripts"
+    rm -rf "$stage" && mkdir -p "$stage"
+    (cd "$MB_ROOT/tests" && find . -name '*.script' -exec cp --parents {} "$stage/" \;)
+    mkdir -p "$stage/bench" && cp "$MB_ROOT"/bench/web/*.script "$stage/bench/"
+    (cd "$out" && python3 /usr/share/emscripten/tools/file_packager.py tests.data --preload "test-scripts@/tests" \
+        --js-output=tests.data.js >/dev/null 2>&1) || return 1
+    rm -rf "$stage"
+    local page='<script>
+  // The test page: a script named in the address, run headless on a data folder in memory.
+  Module.morphbotTestPage = true;
+  // When the program started and ended, for the benchmark (tools/web/browser_bench.js).
+  Module.onRuntimeInitialized = function () { Module.mainStarted = performance.now(); };
+  Module.postRun = [function () { Module.mainEnded = performance.now(); }];
+  (function () {
+    var script = new URLSearchParams(location.search).get("script") || "";
+    if (!/^[A-Za-z0-9_][A-Za-z0-9_\/.-]*\.script$/.test(script) || script.indexOf("..") >= 0) {
+      Module.arguments = ["--help"];
+      return;
+    }
+    Module.arguments = ["--headless", "--script", "/tests/" + script, "--data-dir", "/scratch"];
+  })();
+</script>
+<script src="tests.data.js"></script>'
+    awk -v page="$page" '/<script async type="text\/javascript" src="morphbot.js"><\/script>/ { print page } { print }' \
+        "$out/morphbot.html" >"$out/test.html"
+    grep -q 'tests.data.js' "$out/test.html"
+}
+
+mb_web_no_test_page() {
+    rm -f "$MB_ROOT/$1/test.html" "$MB_ROOT/$1/tests.data" "$MB_ROOT/$1/tests.data.js"
+}
+
 # What the page downloads, as it is and compressed with gzip.
 mb_web_sizes() {
     local out="$MB_ROOT/$1" f raw gz total=0 totalGz=0
