@@ -1,37 +1,19 @@
 // The level's simulation time per frame in headless Chromium beside the same on the desktop:
 // the level scene run for 11 s and for 1 s of game time (bench/web/level_long.script and
 // level_short.script, headless, at 60 steps a second); the difference is 600 frames of the
-// level, load and start-up cancelled out.
+// level, load and start-up cancelled out. Then the level drawn as a player sees it in the page.
 //   node tools/web/browser_bench.js BUILD_WEB NATIVE_MORPHBOT      (./web --bench runs it)
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
+const { serve, launch, openPage, started, intoLevel } = require('./page_driver');
 
 const root = path.resolve(process.argv[2] || 'build-web');
 const native = path.resolve(process.argv[3] || 'build-bench/morphbot');
 const repo = path.resolve(__dirname, '..', '..');
-const cache = process.env.MB_WEB_CACHE || path.join(process.env.HOME, '.cache', 'morphbot-web');
-const { chromium } = require(path.join(cache, 'npm', 'node_modules', 'playwright-core'));
 const FRAMES = 600, RUNS = 3;
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-
-function serve() {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '');
-    const file = path.join(root, name);
-    if (name.includes('..') || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 const median = xs => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
@@ -56,16 +38,32 @@ async function main() {
   for (let i = 0; i < RUNS; ++i) n.push(nativeSeconds('level_long.script') - nativeSeconds('level_short.script'));
   perFrame.native = median(n) / FRAMES * 1000;
 
-  const server = await serve();
-  const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
-                                          args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'] });
+  const server = await serve(root);
+  const browser = await launch();
+  let drawn = null;
   try {
-    const page = await browser.newPage();
     const url = 'http://127.0.0.1:' + server.address().port + '/';
+    const page = await openPage(browser);
     const b = [];
     for (let i = 0; i < RUNS; ++i)
       b.push(await browserSeconds(page, url, 'level_long.script') - await browserSeconds(page, url, 'level_short.script'));
     perFrame.browser = median(b) / FRAMES * 1000;
+
+    // The level as a player sees it, 1280x720 on software WebGL2: the page's frame intervals.
+    const play = await openPage(browser, { hasTouch: true });
+    await play.goto(url);
+    await started(play);
+    if (await intoLevel(play, () => {})) {
+      await play.waitForTimeout(3000);
+      await play.touchscreen.tap(640, 552);  // the briefing's Start
+      await play.waitForTimeout(2000);
+      const times = await play.evaluate(() => new Promise(resolve => {
+        const t = [];
+        const frame = now => (t.push(now), t.length < 301 ? requestAnimationFrame(frame) : resolve(t));
+        requestAnimationFrame(frame);
+      }));
+      drawn = median(times.slice(1).map((t, i) => t - times[i]));
+    }
   } finally {
     await browser.close();
     server.close();
@@ -75,6 +73,9 @@ async function main() {
   console.log('  desktop, headless:          ' + perFrame.native.toFixed(3) + ' ms');
   console.log('  headless Chromium (wasm):   ' + perFrame.browser.toFixed(3) + ' ms  (' +
               (perFrame.browser / perFrame.native).toFixed(2) + 'x the desktop; the target is at most 3x)');
+  console.log('level drawn in headless Chromium, software WebGL2 (SwiftShader), 1280x720: ' +
+              (drawn === null ? 'not measured (the way into the level broke off)' :
+               drawn.toFixed(1) + ' ms a frame (median of 300; the desktop window\'s: bench_render_level above)'));
 }
 
 main().catch(e => { console.error(e); process.exit(1); });

@@ -7,30 +7,10 @@
 // Prints one line per check and exits non-zero when one fails.
 'use strict';
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
+const { serve, launch, openPage, until, started, intoLevel } = require('./page_driver');
 
 const root = path.resolve(process.argv[2] || 'build-web');
-const cache = process.env.MB_WEB_CACHE || path.join(process.env.HOME, '.cache', 'morphbot-web');
-const { chromium } = require(path.join(cache, 'npm', 'node_modules', 'playwright-core'));
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-
-// Only files of the build folder, by their plain names.
-function serve() {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-    const file = path.join(root, name);
-    if (name.includes('..') || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 // The level set up, a dialog's round trip, the forms changed.
 const SCRIPTS = ['gameplay/level_setup.script', 'frontend/pause.script', 'gameplay/transformations.script'];
@@ -44,50 +24,20 @@ function check(ok, what, detail) {
 }
 
 async function main() {
-  const server = await serve();
+  const server = await serve(root);
   const url = 'http://127.0.0.1:' + server.address().port + '/';
-  const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  });
+  const browser = await launch();
   const timer = setTimeout(() => { console.log('FAILED  the test ran out of time'); process.exit(1); }, 240000);
   try {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true, isMobile: true });
-    const page = await context.newPage();
-    let lines = [];
-    const errors = [];
-    page.on('console', m => lines.push(m.text()));
-    page.on('pageerror', e => errors.push(String(e)));
-
-    // Waits for a console line matching `pattern`, tapping (x, y) every two seconds meanwhile
-    // when given (a tap that comes while a screen is still loading is not lost that way).
-    async function until(pattern, timeout, tap) {
-      const end = Date.now() + timeout;
-      for (let next = 0; Date.now() < end; await page.waitForTimeout(100)) {
-        if (lines.some(l => pattern.test(l))) return true;
-        if (tap && Date.now() >= next) {
-          await page.touchscreen.tap(tap[0], tap[1]);
-          next = Date.now() + 2000;
-        }
-      }
-      return false;
-    }
-    async function started() {
-      await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun, null, { timeout: 60000 });
-    }
+    const page = await openPage(browser, { hasTouch: true, isMobile: true });
     const readSettings = () => page.evaluate(() => {
       try { return FS.readFile('/data/morphbot/settings.json', { encoding: 'utf8' }); } catch (e) { return null; }
     });
 
     await page.goto(url);
-    await started();
+    await started(page);
     check(await page.evaluate(() => !!Module.morphbotNavigation), 'the navigation library loaded in the page');
-    check(await until(/^level  Play/, 60000, [226, 280]), 'main menu: Play tapped', lines.slice(-5).join(' | '));
-    check(await until(/^level  Player/, 60000, [640, 632]), 'player selection: Play tapped', lines.slice(-5).join(' | '));
-    check(await until(/Zeb6666LevelSelection/, 30000, [387, 390]), 'mode selection: the first mode tapped', lines.slice(-5).join(' | '));
-    check(await until(/Zeb6666Mission1/, 30000, [313, 387]), 'level grid: level 1 tapped', lines.slice(-5).join(' | '));
-    check(await until(/^Pro :0/, 60000), 'the level scene started', lines.slice(-5).join(' | '));
+    if (!await intoLevel(page, check)) throw new Error('the way into the level broke off');
     await page.waitForTimeout(3000);
 
     // The level is drawn: a small copy of the page's screenshot has many colours, not one.
@@ -120,22 +70,22 @@ async function main() {
     await page.waitForFunction(() => (Module.morphbotPersisted || 0) > 0, null, { timeout: 10000 }).catch(() => {});
     check(await page.evaluate(() => (Module.morphbotPersisted || 0) > 0), 'the data folder was copied to IndexedDB');
 
-    lines = [];
+    page.lines = [];
     await page.reload();
-    await started();
+    await started(page);
     const after = await readSettings();
     check(after === before, 'the settings store survives a reload', 'after: ' + after);
-    check(errors.length === 0, 'no errors in the page', errors.join(' | '));
+    check(page.errors.length === 0, 'no errors in the page', page.errors.join(' | '));
 
     // Playtest scripts on the test page, headless in the browser: each reports its checks as a
     // desktop run does, and all of them must pass.
     if (fs.existsSync(path.join(root, 'test.html'))) {
       for (const script of SCRIPTS) {
-        lines = [];
+        page.lines = [];
         await page.goto(url + 'test.html?script=' + script);
-        const done = await until(/^\d+ passed, \d+ failed$/, 120000);
-        const result = lines.find(l => /^\d+ passed, \d+ failed$/.test(l)) || 'no result line';
-        const faults = lines.filter(l => / (FAIL|ERROR) /.test(l)).slice(0, 5).join(' | ');
+        const done = await until(page, /^\d+ passed, \d+ failed$/, 120000);
+        const result = page.lines.find(l => /^\d+ passed, \d+ failed$/.test(l)) || 'no result line';
+        const faults = page.lines.filter(l => / (FAIL|ERROR) /.test(l)).slice(0, 5).join(' | ');
         check(done && / 0 failed$/.test(result) && !/^0 passed/.test(result), 'script ' + script + ': ' + result, faults);
       }
     }
