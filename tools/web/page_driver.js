@@ -64,17 +64,19 @@ function started(page) {
 }
 
 // From the main menu to the first level's briefing, on a 1280x720 touch screen: each step
-// with what it taps and the line the game logs when the tap took. `report(ok, what, detail)`
+// with what it taps and the line the game logs when the tap took (lines on standard error:
+// the analytics lines stay off it). `report(ok, what, detail)`
 // hears of each; false as soon as one did not come.
 const WAY_IN = [
   ['main menu: Play tapped', /^level  Play/, [226, 280], 60000],
   ['player selection: Play tapped', /^level  Player/, [640, 632], 60000],
-  ['mode selection: the first mode tapped', /Zeb6666LevelSelection/, [387, 390], 30000],
-  ['level grid: level 1 tapped', /Zeb6666Mission1/, [313, 387], 30000],
+  ['mode selection: the first mode tapped', /^Open Tanks1 Level/, [387, 390], 30000],
+  ['level grid: level 1 tapped', /^level  Select/, [313, 387], 30000],
   ['the level scene started', /^Pro :0/, null, 60000],
 ];
 async function intoLevel(page, report) {
   for (const [what, line, tap, timeout] of WAY_IN) {
+    page.lines = [];  // each step's line comes after its own tap
     const ok = await until(page, line, timeout, tap);
     report(ok, what, page.lines.slice(-5).join(' | '));
     if (!ok) return false;
