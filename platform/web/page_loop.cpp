@@ -3,11 +3,13 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "platform/app/window_loop.h"
 #include "platform/base/log.h"
 #include "platform/core/application.h"
+#include "platform/scene/scene_manager.h"
 
 namespace mb {
 
@@ -19,9 +21,14 @@ namespace {
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kMaxSteps = 4;
 
+// clang-format off
+EM_JS(void, mbPageScene, (const char* name), { document.body.dataset.scene = UTF8ToString(name); });
+// clang-format on
+
 struct PageLoop {
     GameWindow* window = nullptr;
     std::function<bool()> stopWhen;
+    std::string scene;      // the active scene the page was last told of
     double behind = kStep;  // the first frame steps at once
     double last = 0;
 };
@@ -49,6 +56,11 @@ void pageFrame(void* arg) {
     }
     l.window->draw();
     l.window->present();
+    // The page knows which scene is up (document.body.dataset.scene): its test waits on it.
+    if (const std::string& scene = Scenes::activeName(); scene != l.scene) {
+        l.scene = scene;
+        mbPageScene(scene.c_str());
+    }
 }
 
 }  // namespace

@@ -71,9 +71,10 @@ const WAY_IN = [
   ['main menu: Play tapped', /^level  Play/, [226, 280], 60000],
   ['player selection: Play tapped', /^level  Player/, [640, 632], 60000],
   ['mode selection: the first mode tapped', /^Open Tanks1 Level/, [387, 390], 30000],
-  ['level grid: level 1 tapped', /^level  Select/, [313, 387], 30000],
-  ['the level scene started', /^Pro :0/, null, 60000],
+  ['level grid: level 1 tapped, the level loading', /^Pro :0/, [313, 387], 30000],
 ];
+// Then the level scene, once its loading bar is through: the page says which scene is up.
+const LEVEL = 'Wix03GamePlay';
 async function intoLevel(page, report) {
   for (const [what, line, tap, timeout] of WAY_IN) {
     page.lines = [];  // each step's line comes after its own tap
@@ -81,7 +82,10 @@ async function intoLevel(page, report) {
     report(ok, what, page.lines.slice(-5).join(' | '));
     if (!ok) return false;
   }
-  return true;
+  const level = await page.waitForFunction(name => document.body.dataset.scene === name, LEVEL, { timeout: 60000 })
+                    .then(() => true, () => false);
+  report(level, 'the level scene is up', 'the page shows ' + await page.evaluate(() => document.body.dataset.scene));
+  return level;
 }
 
 module.exports = { serve, launch, openPage, until, started, intoLevel };

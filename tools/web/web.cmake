@@ -21,6 +21,8 @@ list(APPEND PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/web/stb_implementation
 # calls (a sequence resumes the one it finishes into with a tail call).
 set(MB_WEB_FLAGS -fexceptions -mtail-call)
 add_compile_options(${MB_WEB_FLAGS})
+# The coroutine types come from <experimental/coroutine> there (platform/time/sequence.h).
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(${MB_WEB_FLAGS})
 
 add_library(mb_web_libraries INTERFACE)
