@@ -3,23 +3,25 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
 #include "platform/app/window_loop.h"
 #include "platform/base/log.h"
-#include "platform/core/application.h"
 #include "platform/scene/scene_manager.h"
 
 namespace mb {
 
 namespace {
 
-// The page's frames come at the display's rate; the simulation steps at 60 a second whatever
-// that is (a 120 Hz phone draws every step twice as often, not faster), catching up a few steps
-// after a slow frame, as on the desktop.
+// The page's frames come at the display's rate (requestAnimationFrame: 60, 90, 120 or 144 a
+// second), which the page does not tell SDL, so the window takes it for 60. GameWindow::runFrame
+// steps at least once a call, so the page calls it only when a 1/60 s step is due (within a
+// quarter step, so that a 60 Hz display's jitter skips no frame): a 120 Hz phone draws every
+// other frame and the game runs at its own speed, not twice as fast. runFrame itself catches up
+// a few steps after a slow frame, as on the desktop.
 constexpr double kStep = 1.0 / 60.0;
-constexpr int kMaxSteps = 4;
 
 // clang-format off
 EM_JS(void, mbPageScene, (const char* name), { document.body.dataset.scene = UTF8ToString(name); });
@@ -38,24 +40,16 @@ void pageFrame(void* arg) {
     double now = emscripten_get_now() / 1000.0;
     l.behind += now - l.last;
     l.last = now;
-    int steps = std::min(int(l.behind / kStep), kMaxSteps);
-    if (steps == 0) return;
-    bool quit = false;
-    for (int i = 0; i < steps && !quit; ++i) {
-        l.window->step(kStep);
-        quit = Application::quitRequested() || (l.stopWhen && l.stopWhen());
-    }
-    l.behind = std::max(0.0, l.behind - steps * kStep);
-    if (l.behind > kStep) l.behind = 0;  // further behind than the steps allow: let it go
-    if (quit) {
+    if (l.behind < 0.75 * kStep) return;  // the last drawn frame stays on the page
+    l.behind -= kStep * std::max(1.0, std::floor(l.behind / kStep));
+    if (l.behind > kStep) l.behind = 0;  // further behind than runFrame catches up: let it go
+    if (!l.window->runFrame(l.stopWhen)) {
         // A page cannot close itself: the last frame stays, with a word on how to play again.
         log("page: the game has ended");
         emscripten_cancel_main_loop();
         EM_ASM(if (Module.setStatus) Module.setStatus('The game has ended. Reload the page to play again.'););
         return;
     }
-    l.window->draw();
-    l.window->present();
     // The page knows which scene is up (document.body.dataset.scene): its test waits on it.
     if (const std::string& scene = Scenes::activeName(); scene != l.scene) {
         l.scene = scene;

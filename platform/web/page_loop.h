@@ -1,6 +1,6 @@
 #pragma once
 // The game in a browser page: the page asks for each frame (requestAnimationFrame), so the
-// windowed loop becomes a function the page calls, on the same fixed steps as the desktop's.
+// windowed loop becomes a function the page calls: GameWindow::runFrame whenever a step is due.
 #include <functional>
 
 namespace mb {

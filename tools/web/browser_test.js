@@ -31,7 +31,7 @@ async function main() {
   try {
     const page = await openPage(browser, { hasTouch: true, isMobile: true });
     const readSettings = () => page.evaluate(() => {
-      try { return FS.readFile('/data/morphbot/settings.json', { encoding: 'utf8' }); } catch (e) { return null; }
+      try { return FS.readFile('/libsdl/morphbot/settings.json', { encoding: 'utf8' }); } catch (e) { return null; }
     });
 
     await page.goto(url);

@@ -1,7 +1,7 @@
 // Runs in the page before the game's main: the data folder on the browser's storage.
 //
-// The game keeps its data (the settings store with the progress, logs) in XDG_DATA_HOME/morphbot,
-// here /data/morphbot, and /data lives in IndexedDB. It is read in before main starts; after each
+// The game keeps its data (the settings store with the progress, logs) in SDL's folder for the
+// game's own files, which in a page is /libsdl/morphbot, and /libsdl lives in IndexedDB. It is read in before main starts; after each
 // completed save the game calls Module.morphbotPersist(), which copies the folder back in one
 // IndexedDB transaction: a reload during that copy keeps the previous save, never half of one.
 //
@@ -11,10 +11,9 @@
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function() {
     ENV.SDL_VIDEODRIVER = 'emscripten';
-    ENV.XDG_DATA_HOME = '/data';
-    FS.mkdir('/data');
+    FS.mkdir('/libsdl');
     if (Module.morphbotTestPage) return;
-    FS.mount(IDBFS, {}, '/data');
+    FS.mount(IDBFS, {}, '/libsdl');
     addRunDependency('morphbot-data');
     FS.syncfs(true, function(error) {
         if (error) console.error('storage: the saved data could not be read: ' + error);

@@ -39,7 +39,12 @@ set(PLATFORM_LIBRARIES mb_web_libraries)
 # and the fonts packed beside it in TARGET.data.
 function(mb_web_page target)
   set(web ${CMAKE_SOURCE_DIR}/tools/web)
-  set(font /usr/share/fonts/truetype/dejavu)
+  # the fonts where the game looks first (Font::fileOf): content/fonts, with their licence
+  set(fonts)
+  foreach(file ${MORPHBOT_FONT_FILES})
+    get_filename_component(name ${file} NAME)
+    list(APPEND fonts "SHELL:--preload-file ${file}@/content/fonts/${name}")
+  endforeach()
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
   target_link_options(${target} PRIVATE
     "SHELL:--shell-file ${web}/shell.html" -sMINIFY_HTML=0
@@ -49,7 +54,6 @@ function(mb_web_page target)
     -sEXPORTED_RUNTIME_METHODS=FS_createPath,FS_createDataFile,FS_createPreloadedFile,addRunDependency,removeRunDependency
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
     "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/generated-cache"
-    "SHELL:--preload-file ${font}/DejaVuSans.ttf@${font}/DejaVuSans.ttf"
-    "SHELL:--preload-file ${font}/DejaVuSans-Bold.ttf@${font}/DejaVuSans-Bold.ttf")
+    ${fonts} "SHELL:--preload-file ${MORPHBOT_FONT_LICENCE}@/content/fonts/COPYRIGHT")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/shell.html ${web}/pre.js ${web}/navigation.js)
 endfunction()
