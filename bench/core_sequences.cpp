@@ -1,11 +1,16 @@
 // Scheduling and resuming many pending timed sequences and delayed calls: the cost of each
 // operation, amortized, and how it grows with their number (no faster than n log n).
+// Times are the CPU time of the benchmark's thread (its own work and the kernel's on its
+// behalf), so that a shared machine's other programs taking the core do not count.
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <random>
 #include <vector>
+
+#include <time.h>
 
 #include "platform/base/log.h"
 #include "platform/core/class_builder.h"
@@ -30,7 +35,16 @@ public:
 };
 MB_REGISTER(BenchWaiter) { c.op("Ping", &BenchWaiter::Ping); }
 
-using Clock = std::chrono::steady_clock;
+// The thread's CPU time, as a clock.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec));
+    }
+};
 constexpr double kFrame = 1.0 / 60;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -99,13 +113,14 @@ Figures delayedCalls(int n, bool spread) {
     return f;
 }
 
-// The target: with 100,000 pending, scheduling costs at most 200 ns and resuming at most
-// 200 ns, amortized. 10,000 shows the cost while everything fits the caches; 400,000 how it
+// The target: with 100,000 pending, scheduling costs at most 150 ns and resuming at most
+// 150 ns, amortized. 10,000 shows the cost while everything fits the caches; 400,000 how it
 // grows, which n log n bounds (the cost per item may grow as log n; a quarter more is left for
 // the caches and the address translation of a larger working set).
 void report(const char* what, Figures (*measure)(int, bool), bool spread) {
     const int sizes[] = {10000, 100000, 400000};
     constexpr int targetN = 100000;
+    constexpr double kTargetNs = 150;
     std::printf("%s, %s\n", what, spread ? "one per component" : "all on one component");
     double atTarget = 0;
     for (int n : sizes) {
@@ -116,8 +131,8 @@ void report(const char* what, Figures (*measure)(int, bool), bool spread) {
         }
         std::printf("  n=%6d  schedule %6.1f ns  resume %6.1f ns", n, best.schedule, best.resume);
         if (n == targetN) {
-            bool met = best.schedule <= 200 && best.resume <= 200;
-            std::printf("  (target at most 200 ns each): %s", met ? "met" : "MISSED");
+            bool met = best.schedule <= kTargetNs && best.resume <= kTargetNs;
+            std::printf("  (target at most %.0f ns each): %s", kTargetNs, met ? "met" : "MISSED");
             atTarget = best.total();
         } else if (n > targetN && atTarget > 0) {
             double allowed = std::log(double(n)) / std::log(double(targetN));

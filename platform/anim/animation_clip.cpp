@@ -7,18 +7,36 @@
 namespace mb {
 
 Vec3 AnimationClip::sample(const Curve& curve, float time) {
+    uint32_t hint = 0;
+    return sample(curve, time, hint);
+}
+
+Vec3 AnimationClip::sample(const Curve& curve, float time, uint32_t& hint) {
     const auto& keys = curve.keys;
     if (keys.empty()) return {};
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
-    auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
-    const Key& b = *next;
-    const Key& a = *(next - 1);
-    if (curve.interpolation == Interpolation::Step) return a.value;
-    float span = b.time - a.time;
-    float t = span > 0 ? (time - a.time) / span : 1.0f;
+    // The pair (a, a + 1) with a's time <= time < the next one's: the hint, the pair after it
+    // (playback went on), else a search.
+    size_t a = hint;
+    auto holds = [&](size_t i) { return i + 1 < keys.size() && keys[i].time <= time && time < keys[i + 1].time; };
+    if (!holds(a)) {
+        if (holds(a + 1)) {
+            ++a;
+        } else {
+            auto next =
+                std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
+            a = size_t(next - keys.begin()) - 1;
+        }
+        hint = uint32_t(a);
+    }
+    const Key& b = keys[a + 1];
+    const Key& k = keys[a];
+    if (curve.interpolation == Interpolation::Step) return k.value;
+    float span = b.time - k.time;
+    float t = span > 0 ? (time - k.time) / span : 1.0f;
     if (curve.interpolation == Interpolation::Smooth) t = t * t * (3 - 2 * t);
-    return lerpUnclamped(a.value, b.value, t);
+    return lerpUnclamped(k.value, b.value, t);
 }
 
 Vec3 AnimationClip::apply(const Curve& curve, Vec3 sampled, Vec3 rest) const {

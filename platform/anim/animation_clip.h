@@ -17,6 +17,7 @@
 // "rootMotion": [x, y, z] is how far the clip carries the animated object itself per second of
 // playback, in the object's own frame (a walk moves its walker on; the faster the state plays,
 // the faster it goes); a clip that does not loop carries it only while it plays.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,10 @@ public:
 
     // The curve's value at `time` seconds; before the first key and after the last the end keys hold.
     static Vec3 sample(const Curve& curve, float time);
+    // The same, starting from the key pair `hint` held last time (the key before `time`) and
+    // leaving there the one it used: playback moves on a key at a time, so a sample seldom
+    // has to search. Any hint gives the same value.
+    static Vec3 sample(const Curve& curve, float time, uint32_t& hint);
     // The value a curve's sample gives a part whose own pose is `rest`.
     Vec3 apply(const Curve& curve, Vec3 sampled, Vec3 rest) const;
 };

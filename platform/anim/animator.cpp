@@ -32,6 +32,7 @@ void Animator::setController(std::shared_ptr<AnimatorController> controller) {
     controller_ = std::move(controller);
     bindings_.clear();
     stateBindings_.clear();
+    stateKeys_.clear();
     stateBound_.clear();
     reset();
 }
@@ -381,6 +382,8 @@ const std::vector<int>& Animator::bindingsOf(int state) {
     stateBound_[size_t(state)] = true;
     list.clear();
     const auto& s = controller_->states[size_t(state)];
+    stateKeys_.resize(stateBindings_.size());
+    stateKeys_[size_t(state)].assign(s.clip ? s.clip->curves.size() : 0, 0);
     if (!s.clip) return list;
     for (auto& curve : s.clip->curves) {
         std::string path = avatar_ ? avatar_->resolve(curve.path) : curve.path;
@@ -412,6 +415,7 @@ void Animator::applyPose() {
         const auto& s = controller_->states[size_t(p.state)];
         if (!s.clip) return;
         const auto& list = bindingsOf(p.state);
+        auto& keys = stateKeys_[size_t(p.state)];
         double length = s.clip->length;
         double t = s.loops() ? std::fmod(p.elapsed, length) : std::min(p.elapsed, length);
         if (t < 0) t += length;
@@ -419,7 +423,7 @@ void Animator::applyPose() {
             if (list[i] < 0) continue;
             Binding& b = bindings_[size_t(list[i])];
             const auto& curve = s.clip->curves[i];
-            Vec3 v = s.clip->apply(curve, AnimationClip::sample(curve, float(t)), b.rest);
+            Vec3 v = s.clip->apply(curve, AnimationClip::sample(curve, float(t), keys[i]), b.rest);
             if (intoA) {
                 b.a = v;
                 b.hasA = true;

@@ -131,6 +131,7 @@ private:
     int requested_ = -1;
     std::vector<Binding> bindings_;
     std::vector<std::vector<int>> stateBindings_;  // per state, per curve: binding index or -1
+    std::vector<std::vector<uint32_t>> stateKeys_;  // per state, per curve: the key sampled last
     std::vector<bool> stateBound_;
     mutable std::vector<std::string> warned_;
 };

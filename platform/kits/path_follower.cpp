@@ -104,9 +104,8 @@ bool PathFollower::advance(int count) {
 
 void PathFollower::update() {
     if (state_ != State::Moving || !path) return;
-    std::vector<Vec3>& points = points_;
-    path->points(points);
-    int count = int(points.size());
+    // Only the waypoint headed for is read: a path's other waypoints cost nothing.
+    int count = path->count();
     if (count == 0) return;
     if (target_ < 0 || target_ >= count) target_ = clamp(target_, 0, count - 1);
 
@@ -116,7 +115,8 @@ void PathFollower::update() {
     // speed is the same whatever the frame time; bounded, for paths of waypoints on one spot.
     for (int hops = 0; hops <= 2 * count && budget > 0; ++hops) {
         Vec3 here = gameObject()->position();
-        Vec3 to = points[size_t(target_)] - here;
+        Vec3 point = path->point(target_);
+        Vec3 to = point - here;
         float distance = to.magnitude();
         if (distance > 1e-6f) heading = to;
         if (distance > budget) {
@@ -124,7 +124,7 @@ void PathFollower::update() {
             budget = 0;
             break;
         }
-        gameObject()->setPosition(points[size_t(target_)]);
+        gameObject()->setPosition(point);
         budget -= distance;
         reached_ = target_;
         if (!advance(count)) {

@@ -69,7 +69,6 @@ private:
     // The descendant whose animator plays, kept: enemies that pause and resume every frame
     // would otherwise search their whole model twice a frame.
     Ref<Animator> childAnimator_;
-    std::vector<Vec3> points_;  // the path's waypoints this frame, in memory kept from frame to frame
     int reached_ = 0;
     int target_ = -1;
     int direction_ = 1;

@@ -20,6 +20,20 @@ void WaypointPath::points(std::vector<Vec3>& out) const {
     }
 }
 
+int WaypointPath::count() const {
+    if (waypoints.empty()) return gameObject() ? int(gameObject()->children().size()) : 0;
+    int n = 0;
+    for (auto& w : waypoints) n += w ? 1 : 0;
+    return n;
+}
+
+Vec3 WaypointPath::point(int i) const {
+    if (waypoints.empty()) return gameObject()->children()[size_t(i)]->position();
+    for (auto& w : waypoints)
+        if (w && i-- == 0) return w->position();
+    return {};
+}
+
 MB_REGISTER(WaypointPath) { c.field("waypoints", &WaypointPath::waypoints); }
 
 }  // namespace mb

@@ -17,6 +17,10 @@ public:
     std::vector<Vec3> points() const;
     // The same into `out`, which keeps its memory: a follower asks every frame.
     void points(std::vector<Vec3>& out) const;
+    // How many points() has, and its i-th (0 <= i < count()), without working out the others:
+    // a follower needs the one it heads for.
+    int count() const;
+    Vec3 point(int i) const;
 };
 
 }  // namespace mb

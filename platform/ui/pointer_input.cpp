@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/core/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -17,16 +18,18 @@ std::map<int, Ref<Component>>& contacts() {
     return map;
 }
 
+// The casts go through the components' kept answers (detail::componentAs), not dynamic_cast:
+// the focus asks of every element of the screen each frame.
 PointerTarget* controlOf(Component* c) {
-    return c && c->isActiveAndEnabled() ? dynamic_cast<PointerTarget*>(c) : nullptr;
+    return c && c->isActiveAndEnabled() ? detail::componentAs<PointerTarget>(c) : nullptr;
 }
 
 bool takesTouches(const GameObject& o) {
     for (auto& c : o.components()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (auto* image = dynamic_cast<Image*>(c.get()); image && image->raycastTarget) return true;
-        if (auto* text = dynamic_cast<Text*>(c.get()); text && text->raycastTarget) return true;
-        if (dynamic_cast<PointerTarget*>(c.get())) return true;
+        if (auto* image = detail::componentAs<Image>(c.get()); image && image->raycastTarget) return true;
+        if (auto* text = detail::componentAs<Text>(c.get()); text && text->raycastTarget) return true;
+        if (detail::componentAs<PointerTarget>(c.get())) return true;
     }
     return false;
 }
@@ -43,8 +46,9 @@ std::vector<Component*> PointerInput::hits(const std::vector<Vec2>& points) {
         if (!element || !takesTouches(o)) return;
         // What a scroll view cuts off cannot be touched.
         auto clip = ScrollRect::clipOf(o);
+        const Rect area = element->rect();
         for (size_t i = 0; i < points.size(); ++i)
-            if (element->contains(points[i]) && (!clip || clip->contains(points[i]))) top[i] = &o;
+            if (area.contains(points[i]) && (!clip || clip->contains(points[i]))) top[i] = &o;
     });
     std::vector<Component*> controls(points.size(), nullptr);
     for (size_t i = 0; i < points.size(); ++i)

@@ -6,6 +6,7 @@
 #include "platform/fx/renderable.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/physics_scene.h"
 #include "platform/core/class_builder.h"
 #include "platform/time/clock.h"
 
@@ -47,14 +48,20 @@ void OccluderFade::lateUpdate() {
     if (followedNow) {
         // From the form out to the camera: a ray that starts outside a box meets the box the
         // camera stands in too, where one from the camera would not.
+        // Triggers never fade, so the rays leave them out from the start: the sensor spheres
+        // of enemies and droids, tens of metres wide, often hold both the camera and the form,
+        // and each would cost the ray an exact test.
         const Vec3 camera = gameObject()->position();
+        PhysicsWorld* world = PhysicsScene::existing();
         for (float up : {0.5f, targetHeight}) {
+            if (!world) break;
             Vec3 from = followedNow->position() + Vec3{0, up, 0};
             Vec3 way = camera - from;
             float length = way.magnitude();
             if (length < 1e-3f) continue;
-            for (RaycastHit& hit : Physics::raycastAll(from, way / length, length + cameraRadius)) {
-                Collider* c = hit.collider.get();
+            for (const PhysicsHit& hit :
+                 world->raycastAll(from, way / length, length + cameraRadius, kDefaultRaycastLayers, false)) {
+                Collider* c = PhysicsScene::collider(hit.collider);
                 if (c && !c->isTrigger() && c->gameObject()) mark(*c->gameObject(), *followedNow);
             }
         }

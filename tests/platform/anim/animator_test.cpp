@@ -110,6 +110,30 @@ TEST(ClipSampling, HoldsTheEndKeysAndInterpolatesAsAsked) {
     EXPECT_LT(AnimationClip::sample(c, 1.5f).x, 1.0f) << "and starts slower than linear";
 }
 
+// The kept key index is only a starting point: whatever it holds, forwards, backwards, past
+// either end or far off, the value is the one a search from scratch finds.
+TEST(ClipSampling, AKeptKeyGivesTheValueASearchGives) {
+    AnimationClip::Curve c;
+    for (int k = 0; k < 9; ++k) c.keys.push_back({0.5f * float(k * k) / 8, {float(k % 3), float(k), -float(k)}});
+    for (auto how : {AnimationClip::Interpolation::Linear, AnimationClip::Interpolation::Smooth,
+                     AnimationClip::Interpolation::Step}) {
+        c.interpolation = how;
+        uint32_t kept = 0;
+        for (uint32_t start : {0u, 3u, 7u, 8u, 40u}) {
+            for (float t = -0.5f; t < 5.5f; t += 0.0625f) {
+                uint32_t hint = start;
+                EXPECT_EQ(AnimationClip::sample(c, t, hint), AnimationClip::sample(c, t)) << t << " from key " << start;
+                EXPECT_EQ(AnimationClip::sample(c, t, kept), AnimationClip::sample(c, t)) << t << " going on";
+            }
+            for (float t = 5.5f; t > -0.5f; t -= 0.1f)
+                EXPECT_EQ(AnimationClip::sample(c, t, kept), AnimationClip::sample(c, t)) << t << " going back";
+            // Playback wrapping round a loop, a key time met exactly.
+            for (float t : {4.0f, 0.0f, 0.5f * 9 / 8, 0.5f * 9 / 8, 4.0f, 0.1f})
+                EXPECT_EQ(AnimationClip::sample(c, t, kept), AnimationClip::sample(c, t)) << t << " exactly";
+        }
+    }
+}
+
 // --- the state machine ---
 
 class AnimatorTest : public SceneTest {

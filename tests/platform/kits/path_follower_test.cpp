@@ -160,6 +160,29 @@ TEST_F(PathFollowerTest, PlaysTheAnimatorOfItsModelAlsoWhenTheModelIsSwapped) {
     EXPECT_EQ(third->stateName(), "idle");
 }
 
+TEST_F(PathFollowerTest, AListedWaypointThatIsDestroyedLeavesThePath) {
+    // Listed: (0,0,0), (0,0,5) (destroyed before the start), (10,0,0), (10,0,10).
+    GameObject* listed = World::create("Listed");
+    auto* path = listed->addComponent<WaypointPath>();
+    GameObject* gone = nullptr;
+    for (Vec3 p : {Vec3{0, 0, 0}, Vec3{0, 0, 5}, Vec3{10, 0, 0}, Vec3{10, 0, 10}}) {
+        GameObject* w = World::create("Point");
+        w->setPosition(p);
+        path->waypoints.emplace_back(w);
+        if (p.z == 5) gone = w;
+    }
+    World::destroy(gone);
+    run(1, kStep);
+    PathFollower* f = walker(PathFollower::LoopType::Loop);
+    f->path = Ref<WaypointPath>(path);
+    ASSERT_EQ(path->count(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(path->point(i), path->points()[size_t(i)]);
+    run(1, kStep);
+    EXPECT_EQ(at(f), (Vec3{1.5f, 0, 0})) << "straight on to the third listed waypoint";
+    run(12, kStep);
+    EXPECT_EQ(at(f), (Vec3{10, 0, 9.5f}));
+}
+
 TEST_F(PathFollowerTest, FindsItsPathByNameAndStartsWhenTold) {
     GameObject* o = World::create("spawned");
     auto* f = o->addComponent<PathFollower>();
