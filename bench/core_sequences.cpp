@@ -150,6 +150,13 @@ void report(const char* what, Figures (*measure)(int, bool), bool spread) {
 int main() {
     using namespace mb;
     Log::setEcho(false);
+    // The machine's load average over the last minute: on a shared machine the figures mean
+    // little without it.
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        char load[32] = {};
+        if (std::fscanf(f, "%31s", load) == 1) std::printf("load average %s\n", load);
+        std::fclose(f);
+    }
     report("timed sequences", &sequences, true);
     report("timed sequences", &sequences, false);
     report("delayed calls", &delayedCalls, true);

@@ -59,6 +59,17 @@ struct Row {
 
 const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
 
+// The machine's load average over the last minute, printed beside the figures: on a shared
+// machine they mean little without it.
+std::string loadAverage() {
+    std::FILE* f = std::fopen("/proc/loadavg", "r");
+    if (!f) return "unknown";
+    char text[32] = {};
+    bool read = std::fscanf(f, "%31s", text) == 1;
+    std::fclose(f);
+    return read ? text : "unknown";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,7 +119,8 @@ int main(int argc, char** argv) {
         rows.push_back(r);
     }
 
-    std::printf("the idle level headless, %d frames of 1/60 s a phase; times in us, loads in ms\n", n);
+    std::printf("the idle level headless, %d frames of 1/60 s a phase; times in us, loads in ms; load average %s\n", n,
+                loadAverage().c_str());
     std::printf("level  objects   load  again   briefing median  (worst frame)   mission median  (worst frame)\n");
     for (const Row& r : rows)
         std::printf("%5d  %7lld  %5.1f  %5.1f   %15.1f  %13.0f   %14.1f  %13.0f\n", r.level, r.objects, r.load,
