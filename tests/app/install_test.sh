@@ -37,7 +37,14 @@ done
 
 prefix="$work/root"
 dpkg-deb -x "$deb" "$prefix"
-desktop-file-validate "$prefix/usr/share/applications/morphbot.desktop"
+entry="$prefix/usr/share/applications/morphbot.desktop"
+desktop-file-validate "$entry"
+# The entry starts a program the package puts on the PATH, with an icon it installs.
+command=$(sed -n 's/^Exec=//p' "$entry")
+[[ -x "$prefix/usr/bin/${command%% *}" ]] || fail "the desktop entry runs '$command', which the package has not in /usr/bin"
+icon=$(sed -n 's/^Icon=//p' "$entry")
+compgen -G "$prefix/usr/share/icons/hicolor/*/apps/$icon.png" >/dev/null ||
+    fail "the desktop entry's icon '$icon' is not among the package's icons"
 "$prefix/usr/bin/morphbot" --version
 
 # From another folder, with no content beside the program: it must find share/morphbot.
@@ -47,11 +54,12 @@ out=$(ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy "$prefix/usr/bin/morphbot" --hea
     --script "$here/installed.play" --data-dir "$work/data" 2>&1) || status=$?
 printf '%s\n' "$out"
 [[ $status == 0 ]] || fail "the installed game's script run ended with status $status"
-# In a window too, which draws text from the fonts its content links to.
+# In a window too, started as the desktop entry starts it (its command found on the PATH); the
+# window draws text from the fonts its content links to.
 if command -v xvfb-run >/dev/null; then
     status=0
-    out=$(ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy sh "$here/../window/xvfb.sh" "$prefix/usr/bin/morphbot" \
-        --script "$here/installed.play" --data-dir "$work/data-window" 2>&1) || status=$?
+    out=$(PATH="$prefix/usr/bin:$PATH" ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy sh "$here/../window/xvfb.sh" \
+        $command --script "$here/installed.play" --data-dir "$work/data-window" 2>&1) || status=$?
     printf '%s\n' "$out"
     [[ $status == 0 ]] || fail "the installed game's windowed script run ended with status $status"
 else
