@@ -192,6 +192,18 @@ void loadPadMappings() {
 
 }  // namespace
 
+void Input::updateFocus() {
+    bool now = windowFocus_ && !hidden_ && !minimized_;
+    if (now == focused_) return;
+    focused_ = now;
+    // Lost and back within one poll (a hidden page's events wait until it shows again): both are
+    // told, the loss first. Back and lost again: only the loss.
+    if (now)
+        pendingFocusGained_ = true;
+    else
+        pendingFocusLost_ = true, pendingFocusGained_ = false;
+}
+
 void Input::poll() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     if (!started_) {
@@ -210,8 +222,13 @@ void Input::poll() {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_CLOSE: pendingQuit_ = true; break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: pendingFocusLost_ = true, focused_ = false; break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: pendingFocusGained_ = true, focused_ = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: windowFocus_ = false, updateFocus(); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: windowFocus_ = true, updateFocus(); break;
+                    case SDL_WINDOWEVENT_HIDDEN: hidden_ = true, updateFocus(); break;
+                    case SDL_WINDOWEVENT_SHOWN: hidden_ = false, updateFocus(); break;
+                    case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true, updateFocus(); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false, updateFocus(); break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         pendingResize_ = true;
                         windowWidth_ = e.window.data1, windowHeight_ = e.window.data2;

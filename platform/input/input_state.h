@@ -119,7 +119,11 @@ private:
     std::string pendingText_;
     float pendingWheel_ = 0;
     bool pendingQuit_ = false, pendingFocusLost_ = false, pendingFocusGained_ = false, pendingResize_ = false;
+    // The game has the focus while the window has the keyboard's and is in sight: a minimised
+    // window, or a page in a tab put in the background, counts as a click elsewhere.
+    bool windowFocus_ = true, hidden_ = false, minimized_ = false;
     bool focused_ = true;
+    void updateFocus();
     int windowWidth_ = 0, windowHeight_ = 0;
     Vec2 leftStick_, rightStick_;
     std::map<int64_t, int> fingers_;  // SDL finger id -> our touch pointer id

@@ -230,6 +230,47 @@ TEST_F(CanvasViewTest, LosingTheFocusTellsEveryObjectAndPausesTheSound) {
     EXPECT_FALSE(Mixer::main().paused());
 }
 
+// Out of sight counts as out of focus: a minimised window, a page in a background tab (SDL says
+// hidden). Each change is told once, however many of the events that mean it come.
+TEST_F(CanvasViewTest, HidingOrMinimisingTheWindowCountsAsLosingTheFocus) {
+    auto* probe = World::create("Dialogs")->addComponent<FocusProbe>();
+    using Steps = std::vector<std::vector<SDL_WindowEventID>>;  // the window's events before each step
+    struct Case {
+        const char* what;
+        Steps steps;
+        std::vector<bool> heard;
+        bool pausedAfter;
+    } cases[] = {
+        {"hidden, then shown", {{SDL_WINDOWEVENT_HIDDEN}, {SDL_WINDOWEVENT_SHOWN}}, {false, true}, false},
+        {"a page hidden and shown while its frames stood still",
+         {{SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}},
+         {false, true},
+         false},
+        {"minimised (and the focus gone), restored, the focus back",
+         {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST},
+          {SDL_WINDOWEVENT_RESTORED},
+          {SDL_WINDOWEVENT_FOCUS_GAINED}},
+         {false, true},
+         false},
+        {"shown again, but the focus is elsewhere",
+         {{SDL_WINDOWEVENT_HIDDEN}, {SDL_WINDOWEVENT_FOCUS_LOST}, {SDL_WINDOWEVENT_SHOWN}},
+         {false},
+         true},
+    };
+    for (const Case& c : cases) {
+        probe->heard.clear();
+        for (const auto& events : c.steps) {
+            for (SDL_WindowEventID e : events) windowEvent(e);
+            window_->step(1.0 / 60);
+        }
+        EXPECT_EQ(probe->heard, c.heard) << c.what;
+        EXPECT_EQ(Mixer::main().paused(), c.pausedAfter) << c.what;
+        for (SDL_WindowEventID e : {SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED})
+            windowEvent(e);
+        window_->step(1.0 / 60);
+    }
+}
+
 TEST_F(CanvasViewTest, TheConsoleOpensOverTheGameAndKeepsTheKeysFromIt) {
     image(canvas(), "Red", {1920, 1080}, {}, Color{1, 0, 0, 1});
     key(SDL_SCANCODE_GRAVE, true);
