@@ -9,6 +9,7 @@
 
 #include "platform/app/window_loop.h"
 #include "platform/base/log.h"
+#include "platform/console/in_game_console.h"
 #include "platform/scene/scene_manager.h"
 
 namespace mb {
@@ -57,10 +58,15 @@ void pageFrame(void* arg) {
     }
 }
 
+PageLoop& pageLoop() {
+    static PageLoop loop;
+    return loop;
+}
+
 }  // namespace
 
 void runInPage(GameWindow& window, std::function<bool()> stopWhen) {
-    static PageLoop loop;
+    PageLoop& loop = pageLoop();
     loop.window = &window;
     loop.stopWhen = std::move(stopWhen);
     loop.last = emscripten_get_now() / 1000.0;
@@ -68,3 +74,18 @@ void runInPage(GameWindow& window, std::function<bool()> stopWhen) {
 }
 
 }  // namespace mb
+
+// The test page asks the running game what the page's touches and events did, through the
+// game's console (print, expect): a line in, its reply out (the printed lines, or "FAIL ..." /
+// "ERROR ..."). Only the test page (Module.morphbotTestPage) is answered.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* morphbot_console(const char* line) {
+    static std::string reply;
+    reply.clear();
+    mb::GameWindow* window = mb::pageLoop().window;
+    if (!window || !EM_ASM_INT(return Module.morphbotTestPage ? 1 : 0)) return "ERROR not the test page";
+    mb::Console::Reply r = window->console().console().execute(line);
+    if (r.status != mb::Console::Reply::Status::Ok)
+        reply = (r.status == mb::Console::Reply::Status::Failed ? "FAIL " : "ERROR ") + r.message;
+    for (const std::string& out : r.output) reply += (reply.empty() ? "" : "\n") + out;
+    return reply.c_str();
+}

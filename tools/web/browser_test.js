@@ -23,6 +23,70 @@ function check(ok, what, detail) {
   return ok;
 }
 
+// The first level played by touch on the test page (the game as a player has it, on a data
+// folder in memory), asking the game through its console what the touches did: the stick and
+// the fire button held at once, then the page hidden, which pauses the level.
+async function playByTouch(page, url) {
+  page.lines = [];
+  await page.goto(url + 'test.html?play');
+  await started(page);
+  if (!await intoLevel(page, (ok, what, detail) => ok || check(false, 'test page: ' + what, detail))) return;
+  const ask = line => page.evaluate(l => Module.morphbotConsole(l), line);
+  const position = async () => (await ask('print #robot.position')).match(/-?[\d.]+(e-?\d+)?/g).map(Number);
+  let playing = false;
+  for (let i = 0; i < 20 && !playing; i++) {
+    await page.touchscreen.tap(640, 552);  // the briefing's Start
+    await page.waitForTimeout(1000);
+    playing = await ask('expect startmission.again == false') === '';
+  }
+  if (!check(playing, 'test page: the briefing started by touch')) return;
+  // The sticks come once the mission's statement has been shown for a while.
+  let sticks = false;
+  for (let i = 0; i < 100 && !sticks; i++, await page.waitForTimeout(100))
+    sticks = await ask('expect /HUD/GameControls/playerjoystick.activeInHierarchy == true') === '';
+
+  // Touches as a phone sends them: a start or move lists every finger on the screen, an end the
+  // fingers lifted.
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  const stick = { id: 1, x: 140, y: 580 }, pushed = { id: 1, x: 140, y: 490 }, fire = { id: 2, x: 970, y: 623 };
+  const from = await position();
+  await touch('touchStart', [stick]);
+  await page.waitForTimeout(100);
+  await touch('touchMove', [pushed]);
+  await page.waitForTimeout(500);
+  await touch('touchStart', [pushed, fire]);
+  await page.waitForTimeout(150);
+  await touch('touchEnd', [fire]);  // the fire button let go (its click), the stick still held
+  await page.waitForTimeout(100);
+  const rocket = await ask('expect "#PlayerRocket(Clone)" != none');
+  const held = await ask('expect /HUD/GameControls/playerjoystick:Joystick.isTouched == true');
+  await page.waitForTimeout(500);
+  const to = await position();
+  await touch('touchEnd', []);
+  const moved = Math.hypot(to[0] - from[0], to[2] - from[2]);
+  check(rocket === '' && held === '' && moved > 1,
+        'two fingers at once: the stick walks the robot (' + moved.toFixed(1) + ' m) while the fire button fires',
+        [rocket, held, 'from ' + from + ' to ' + to].join(' | '));
+
+  // The page hidden (a tab put in the background): SDL says the window is hidden, the level
+  // pauses as with its pause button, and stays paused when the page shows again.
+  const show = hidden => page.evaluate(h => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await show(true);
+  await page.waitForTimeout(300);
+  const paused = await ask('expect /Dialogs/PauseDialog.activeInHierarchy == true');
+  const stopped = await ask('expect Time.timeScale == 0');
+  await show(false);
+  await page.waitForTimeout(300);
+  const still = await ask('expect /Dialogs/PauseDialog.activeInHierarchy == true');
+  check(paused === '' && stopped === '' && still === '', 'the page hidden pauses the level, which stays paused when it shows',
+        [paused, stopped, still].join(' | '));
+}
+
 async function main() {
   const server = await serve(root);
   const url = 'http://127.0.0.1:' + server.address().port + '/';
@@ -76,6 +140,8 @@ async function main() {
     const after = await readSettings();
     check(after === before, 'the settings store survives a reload', 'after: ' + after);
     check(page.errors.length === 0, 'no errors in the page', page.errors.join(' | '));
+
+    if (fs.existsSync(path.join(root, 'test.html'))) await playByTouch(page, url);
 
     // Playtest scripts on the test page, headless in the browser: each reports its checks as a
     // desktop run does, and all of them must pass.

@@ -53,3 +53,20 @@ Module.preRun.push(function() {
     addRunDependency('morphbot-navigation');
 import('./recast-navigation.wasm.js').then(function(recast) {return recast.default();}).then(function(R) {Module.morphbotNavigation = makeNavigation(R);}).catch(function(error) {console.error('navigation: the page could not load its navigation library: ' + error);}).finally(function() {removeRunDependency('morphbot-navigation');});
 });
+
+// A page in a background tab gets no frames, so the game cannot pause its sound itself until it
+// is shown again (it pauses the level then: SDL tells it the window was hidden). Meanwhile the
+// page's audio stops here, and goes on when the page shows again.
+document.addEventListener('visibilitychange', function() {
+    var audio = typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx;
+    if (!audio) return;
+    if (document.hidden) {
+        if (audio.state === 'running') {
+            audio.suspend();
+            Module.morphbotAudioHeld = true;
+        }
+    } else if (Module.morphbotAudioHeld) {
+        Module.morphbotAudioHeld = false;
+        audio.resume();
+    }
+});

@@ -50,8 +50,8 @@ function(mb_web_page target)
     "SHELL:--shell-file ${web}/shell.html" -sMINIFY_HTML=0
     "SHELL:--pre-js ${web}/navigation.js" "SHELL:--pre-js ${web}/pre.js"
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sEXIT_RUNTIME=0
-    # the test page's second data package (tools/web/web.sh) calls these
-    -sEXPORTED_RUNTIME_METHODS=FS_createPath,FS_createDataFile,FS_createPreloadedFile,addRunDependency,removeRunDependency
+    # the test page's second data package (tools/web/web.sh) and its console (ccall) call these
+    -sEXPORTED_RUNTIME_METHODS=ccall,FS_createPath,FS_createDataFile,FS_createPreloadedFile,addRunDependency,removeRunDependency
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
     "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/generated-cache"
     ${fonts} "SHELL:--preload-file ${MORPHBOT_FONT_LICENCE}@/content/fonts/COPYRIGHT")

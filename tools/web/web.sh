@@ -138,8 +138,9 @@ mb_web_assemble() {
 }
 
 # The test page: the same program with the playtest scripts (tests/**/*.script, and the
-# benchmark's bench/web/*.script under bench/) in a second data package, running the script its address names (test.html?script=gameplay/level_setup.script)
-# headless, on a data folder in memory. Only ./web --test makes it; ./web removes it again, so
+# benchmark's bench/web/*.script under bench/) in a second data package, on a data folder in
+# memory: it runs the script its address names headless (test.html?script=gameplay/level_setup.script),
+# or the game in the page with its console open to the test (test.html?play). Only ./web --test makes it; ./web removes it again, so
 # that the page it serves runs no script from an address.
 mb_web_test_page() {
     local out="$MB_ROOT/$1" stage="$MB_ROOT/$1/test-scripts"
@@ -150,13 +151,21 @@ mb_web_test_page() {
         --js-output=tests.data.js >/dev/null 2>&1) || return 1
     rm -rf "$stage"
     local page='<script>
-  // The test page: a script named in the address, run headless on a data folder in memory.
+  // The test page, on a data folder in memory: a script named in the address, run headless
+  // (test.html?script=NAME), or the game as a player has it (test.html?play), which the test
+  // asks through the game console what the page did (Module.morphbotConsole("print PATH")).
   Module.morphbotTestPage = true;
+  Module.morphbotConsole = function (line) { return Module.ccall("morphbot_console", "string", ["string"], [line]); };
   // When the program started and ended, for the benchmark (tools/web/browser_bench.js).
   Module.onRuntimeInitialized = function () { Module.mainStarted = performance.now(); };
   Module.postRun = [function () { Module.mainEnded = performance.now(); }];
   (function () {
-    var script = new URLSearchParams(location.search).get("script") || "";
+    var query = new URLSearchParams(location.search);
+    if (query.has("play")) {
+      Module.arguments = ["--data-dir", "/scratch"];
+      return;
+    }
+    var script = query.get("script") || "";
     if (!/^[A-Za-z0-9_][A-Za-z0-9_\/.-]*\.script$/.test(script) || script.indexOf("..") >= 0) {
       Module.arguments = ["--help"];
       return;
