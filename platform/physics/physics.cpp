@@ -25,6 +25,9 @@ struct Followed {
 
 struct State {
     std::unique_ptr<PhysicsWorld> world;
+    // The last scene's world, emptied: the next scene takes it rather than making one (a new
+    // world allocates and clears Bullet's pools and tables every time).
+    std::unique_ptr<PhysicsWorld> spare;
     std::vector<Collider*> colliders;  // by id - 1
     std::vector<PhysicsBody*> bodies;  // by id - 1
     // In the order they went live; a removal leaves a hole until the end of the step, so that
@@ -123,7 +126,7 @@ void unfollowIfBare(GameObject& o) {
 PhysicsWorld& PhysicsScene::world() {
     State& s = state();
     if (!s.world) {
-        s.world = std::make_unique<PhysicsWorld>();
+        s.world = s.spare ? std::move(s.spare) : std::make_unique<PhysicsWorld>();
         s.world->setGravity(s.gravity);
         for (int a = 0; a < kLayerCount; ++a)
             for (int b = a; b < kLayerCount; ++b)
@@ -167,7 +170,10 @@ void PhysicsScene::reset() {
     s.followed.clear();
     s.freeMarks.clear();
     s.changed.clear();
-    s.world.reset();
+    if (s.world) {
+        s.world->clear();
+        s.spare = std::move(s.world);
+    }
 }
 
 // --- colliders ---

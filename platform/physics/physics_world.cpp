@@ -176,13 +176,44 @@ struct PhysicsWorld::Impl {
         dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
     }
 
-    ~Impl() {
+    ~Impl() { takeEverythingOut(); }
+
+    // Out of Bullet's world: joints, then the pairs all at once (a proxy taken out on its own
+    // looks through every pair left), then colliders' own objects and bodies.
+    void takeEverythingOut() {
         for (auto& j : joints)
             if (j) world.removeConstraint(j->constraint.get());
+        struct Every : btOverlapCallback {
+            bool processOverlap(btBroadphasePair&) override { return true; }
+        } every;
+        broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&every, &dispatcher);
         for (auto& c : colliders)
-            if (c && c->inWorld) world.removeCollisionObject(c->object.get());
+            if (c && c->inWorld) {
+                world.removeCollisionObject(c->object.get());
+                c->inWorld = false;
+            }
         for (auto& b : bodies)
             if (b) world.removeRigidBody(b->rigid.get());
+    }
+
+    // As the constructor left it, without giving back the pools and tables Bullet grew: the
+    // broad phase starts its ids and trees afresh, so the next scene's pairs come in the order
+    // a new world would find them.
+    void clear() {
+        takeEverythingOut();
+        joints.clear();
+        colliders.clear();
+        bodies.clear();
+        meshes.clear();
+        touching.clear();
+        events.clear();
+        awakeTriggers.clear();
+        staticsChanged = true;
+        dampingDt = 0.02f;
+        for (auto& m : collideMasks) m = kAllLayers;
+        world.setGravity(btVector3(0, -9.81f, 0));
+        broadphase.resetPool(&dispatcher);
+        solver.reset();
     }
 
     bool layersCollide(int a, int b) const { return (collideMasks[a] >> b) & 1u; }
@@ -982,6 +1013,8 @@ struct PushCollector : btCollisionWorld::ContactResultCallback {
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::clear() { impl_->clear(); }
 
 void PhysicsWorld::setGravity(Vec3 g) {
     impl_->world.setGravity(bt(g));

@@ -139,6 +139,10 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
+    // Everything taken out: the world is as a new one (its ids start again at 1), but keeps
+    // the memory it grew, so the next scene is put into it quickly.
+    void clear();
+
     void setGravity(Vec3 gravity);
     Vec3 gravity() const;
 

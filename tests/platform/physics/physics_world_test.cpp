@@ -492,8 +492,7 @@ TEST(PhysicsColliders, StaticMeshHoldsBodiesAndFeedsNavigation) {
 }
 
 // 50 mixed bodies tumbling onto a floor and each other.
-std::vector<float> simulatePile() {
-    PhysicsWorld w;
+std::vector<float> simulatePile(PhysicsWorld& w) {
     addFloor(w);
     std::vector<BodyId> bodies;
     for (int i = 0; i < 50; ++i) {
@@ -518,9 +517,44 @@ std::vector<float> simulatePile() {
 }
 
 TEST(PhysicsDeterminism, SameInputsGiveBitIdenticalResults) {
-    std::vector<float> first = simulatePile(), second = simulatePile();
+    PhysicsWorld a, b;
+    std::vector<float> first = simulatePile(a), second = simulatePile(b);
     ASSERT_EQ(first.size(), second.size());
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+}
+
+// Scenes change without a new world: an emptied one must run the next scene exactly as a new
+// one would (the same ids, events and poses), whatever the last scene left in it.
+TEST(PhysicsDeterminism, AnEmptiedWorldRunsAsANewOne) {
+    PhysicsWorld fresh;
+    const std::vector<float> expected = simulatePile(fresh);
+
+    PhysicsWorld kept;
+    simulatePile(kept);
+    // More of what a scene leaves behind: a trigger riding on a body, a character, a joint, a
+    // mesh, another gravity and layer matrix.
+    BodyId rider = addBox(kept, {3, 2, 0});
+    kept.addCollider(sphere(2, true), {}, Quat::identity(), rider);
+    kept.addCharacter(CharacterDesc{}, {-3, 0, 0});
+    kept.addFixedJoint(rider, addBox(kept, {3, 4, 0}));
+    auto mesh = std::make_shared<TriangleMesh>();
+    mesh->vertices = {{-5, 0.1f, -5}, {5, 0.1f, -5}, {0, 0.1f, 5}};
+    mesh->indices = {0, 2, 1};
+    ColliderDesc m;
+    m.kind = ShapeKind::Mesh;
+    m.mesh = mesh;
+    kept.addCollider(m, {}, Quat::identity());
+    kept.setLayerCollision(0, 0, false);
+    kept.setGravity({0, -3, 0});
+    run(kept, 30);
+
+    kept.clear();
+    EXPECT_FALSE(kept.hasBody(rider));
+    EXPECT_TRUE(kept.layersCollide(0, 0));
+    EXPECT_FLOAT_EQ(kept.gravity().y, -9.81f);
+    const std::vector<float> again = simulatePile(kept);
+    ASSERT_EQ(again.size(), expected.size());
+    EXPECT_EQ(std::memcmp(again.data(), expected.data(), expected.size() * sizeof(float)), 0);
 }
 
 }  // namespace
