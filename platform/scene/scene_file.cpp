@@ -1,5 +1,6 @@
 #include "platform/scene/scene_file.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -24,26 +25,56 @@ namespace mb {
 
 using Json = JsonValue;
 
+// The places of a file's objects, components and "set" blocks, each as a step below another:
+// "/objects/3", then "/children/0" below it, "/components/2" below that. Kept as small records
+// and spelled out as a JSON pointer only when an error names one.
+struct Place {
+    static constexpr uint32_t kNone = ~uint32_t(0);
+    uint32_t up = kNone;     // the place this one is below, or none for a top object
+    uint32_t index = kNone;  // the element of `key`'s array, or none ("set")
+    const char* key = "";
+};
+
+std::string spell(const std::vector<Place>& places, uint32_t at) {
+    if (at == Place::kNone) return "";
+    const Place& p = places[at];
+    std::string s = spell(places, p.up);
+    s.append(1, '/').append(p.key);
+    if (p.index != Place::kNone) s.append(1, '/').append(std::to_string(p.index));
+    return s;
+}
+
 // The JSON pointer of a value, spelled out only when an error names it: most values of a file
 // are fine, and building every pointer string showed in the load time.
 struct Where {
     const Where* up = nullptr;
     const std::string* base = nullptr;
+    const std::vector<Place>* places = nullptr;
+    uint32_t place = Place::kNone;
     std::string_view key;
     size_t index = 0;
     enum { None, Key, Index } step = None;
 
     Where(const std::string& place) : base(&place) {}  // a place already spelled out
+    Where(const std::vector<Place>& places, uint32_t place) : places(&places), place(place) {}
     Where(const Where& up, std::string_view key) : up(&up), key(key), step(Key) {}
     Where(const Where& up, size_t index) : up(&up), index(index), step(Index) {}
 
     std::string str() const {
-        std::string s = up ? up->str() : *base;
+        std::string s = up ? up->str() : base ? *base : spell(*places, place);
         if (step == Key) s.append(1, '/').append(key);
         else if (step == Index) s.append(1, '/').append(std::to_string(index));
         return s;
     }
 };
+
+// FNV-1a, which can go on from where a shorter text left it: an object's path is hashed as its
+// parent's path, a slash and its name.
+constexpr uint64_t kFnvStart = 14695981039346656037ull;
+uint64_t fnv(uint64_t h, std::string_view text) {
+    for (char c : text) h = (h ^ uint64_t(uint8_t(c))) * 1099511628211ull;
+    return h;
+}
 
 // Builds objects from a parsed file. Two passes: first every object and component is created
 // (so that references may point forwards), then every field is set.
@@ -52,18 +83,34 @@ struct SceneBuilder {
     bool forTemplate = false;
     std::string error;
 
-    std::unordered_map<std::string, GameObject*> paths;
-    std::set<std::string> ambiguous;
+    // Every object of the file by its path from a top object ("HUD/Counter"), for references:
+    // each with its name, the object above and the hash of its whole path. Looked up by that
+    // hash, then checked name by name, so that no path is spelled out unless an error names it.
+    struct Path {
+        uint64_t hash;
+        uint32_t up;      // the object above, or Place::kNone for a top object
+        uint32_t length;  // of the whole path
+        std::string name;
+        GameObject* object;
+    };
+    std::vector<Path> objectPaths;
+    std::vector<std::pair<uint64_t, uint32_t>> byHash;  // sorted, made at the first look-up
 
     struct Pending {
         Component* component;
         const FieldInfo* field;
         const Json* value;
-        size_t place;  // the place of the component (or of "set") in `places`
+        uint32_t place;  // of the component (or of "set") in `places`
         std::string_view key;
     };
     std::vector<Pending> pending;
-    std::vector<std::string> places;
+    std::vector<Place> places;
+
+    uint32_t newPlace(uint32_t up, const char* key, uint32_t index = Place::kNone) {
+        places.push_back(Place{up, index, key});
+        return uint32_t(places.size() - 1);
+    }
+    std::string at(uint32_t place) const { return spell(places, place); }
 
     bool fail(const std::string& place, const std::string& what) {
         error = file + ": " + (place.empty() ? "/" : place) + ": " + what;
@@ -78,13 +125,50 @@ struct SceneBuilder {
         return s.append(place).append(1, '/').append(k);
     }
 
-    void remember(const std::string& path, GameObject* o) {
-        auto [it, added] = paths.emplace(path, o);
-        if (!added) ambiguous.insert(path);
+    uint32_t remember(uint32_t up, GameObject* o) {
+        Path p{kFnvStart, up, uint32_t(o->name.size()), o->name, o};
+        if (up != Place::kNone) {
+            const Path& above = objectPaths[up];
+            p.hash = fnv(above.hash, "/");
+            p.length += above.length + 1;
+        }
+        p.hash = fnv(p.hash, o->name);
+        objectPaths.push_back(std::move(p));
+        byHash.clear();
+        return uint32_t(objectPaths.size() - 1);
     }
-    void rememberTree(const std::string& path, GameObject* o) {
-        remember(path, o);
-        for (auto& c : o->children()) rememberTree(path + "/" + c->name, c.get());
+    uint32_t rememberTree(uint32_t up, GameObject* o) {
+        uint32_t at = remember(up, o);
+        for (auto& c : o->children()) rememberTree(at, c.get());
+        return at;
+    }
+    // Whether object `at` has exactly the path `path` (names may hold a slash themselves).
+    bool hasPath(uint32_t at, std::string_view path) const {
+        if (objectPaths[at].length != path.size()) return false;
+        while (true) {
+            const Path& p = objectPaths[at];
+            if (path.size() < p.name.size() || path.substr(path.size() - p.name.size()) != p.name) return false;
+            path.remove_suffix(p.name.size());
+            if (p.up == Place::kNone) return path.empty();
+            if (path.empty() || path.back() != '/') return false;
+            path.remove_suffix(1);
+            at = p.up;
+        }
+    }
+    // The objects at `path`: how many there are (0, 1 or more), and the first.
+    int objectsAt(std::string_view path, GameObject*& first) {
+        if (byHash.empty() && !objectPaths.empty()) {
+            byHash.reserve(objectPaths.size());
+            for (uint32_t i = 0; i < objectPaths.size(); ++i) byHash.emplace_back(objectPaths[i].hash, i);
+            std::sort(byHash.begin(), byHash.end());
+        }
+        const uint64_t h = fnv(kFnvStart, path);
+        auto it = std::lower_bound(byHash.begin(), byHash.end(), std::pair<uint64_t, uint32_t>{h, 0});
+        int n = 0;
+        first = nullptr;
+        for (; it != byHash.end() && it->first == h; ++it)
+            if (hasPath(it->second, path) && n++ == 0) first = objectPaths[it->second].object;
+        return n;
     }
 
     static std::string spelt(const std::string& place) { return place; }
@@ -139,25 +223,25 @@ struct SceneBuilder {
     // (a background load spreads a level over frames) and no walk recurses as deep as a file nests.
     struct Job {
         const Json* json;
-        std::string parentPath, place;
+        uint32_t parentPath;  // in `objectPaths`, Place::kNone for a top object
+        uint32_t place;
         GameObject* parent;  // null for a top object
         int depth;
     };
     std::vector<Job> jobs;
     size_t built = 0;  // objects of the file built so far
 
-    bool queueChildren(const Json& j, const std::string& path, const std::string& place, GameObject& o, int depth) {
-        if (!j.contains("children")) return true;
-        const Json& list = j["children"];
-        if (!list.is_array()) return fail(key(place, "children"), "expected an array of objects");
-        for (size_t i = list.size(); i-- > 0;)
-            jobs.push_back(Job{&list[i], path, key(key(place, "children"), std::to_string(i)), &o, depth + 1});
+    bool queueChildren(const Json* list, uint32_t path, uint32_t place, GameObject& o, int depth) {
+        if (!list) return true;
+        if (!list->is_array()) return fail(key(at(place), "children"), "expected an array of objects");
+        for (size_t i = list->size(); i-- > 0;)
+            jobs.push_back(Job{&(*list)[i], path, newPlace(place, "children", uint32_t(i)), &o, depth + 1});
         return true;
     }
 
     // Builds the next waiting object into its parent, or as the next top object.
     bool buildNext(LoadedScene& out) {
-        Job job = std::move(jobs.back());
+        Job job = jobs.back();
         jobs.pop_back();
         std::unique_ptr<GameObject> o;
         if (!buildObject(*job.json, job.parentPath, job.place, o, job.depth)) return false;
@@ -171,35 +255,6 @@ struct SceneBuilder {
         return true;
     }
 
-    // `depth` counts the objects above this one; the children are queued, not built.
-    bool buildObject(const Json& j, const std::string& parentPath, const std::string& place,
-                     std::unique_ptr<GameObject>& out, int depth = 0) {
-        if (!j.is_object()) return fail(place, "an object must be a JSON object");
-        if (depth >= kMaxObjectDepth)
-            return fail(place, "objects nested deeper than " + std::to_string(kMaxObjectDepth));
-        if (j.contains("template")) return buildInstance(j, parentPath, place, out, depth);
-
-        static const std::set<std::string, std::less<>> known{"name", "tag", "layer", "active", "position",
-                                                              "rotation", "scale", "components", "children"};
-        for (auto& [k, v] : j.items())
-            if (!known.count(k)) return fail(key(place, k), "unknown key '" + std::string(k) + "' of an object");
-
-        auto o = std::make_unique<GameObject>();
-        if (!applyObjectKeys(j, place, *o)) return false;
-        std::string path = parentPath.empty() ? o->name : parentPath + "/" + o->name;
-        remember(path, o.get());
-
-        if (j.contains("components")) {
-            const Json& list = j["components"];
-            if (!list.is_array()) return fail(key(place, "components"), "expected an array of components");
-            for (size_t i = 0; i < list.size(); ++i)
-                if (!buildComponent(list[i], key(key(place, "components"), std::to_string(i)), *o)) return false;
-        }
-        if (!queueChildren(j, path, place, *o, depth)) return false;
-        out = std::move(o);
-        return true;
-    }
-
     // An object's own keys, in the order they are read: the registered members of GameObject
     // they set (a file writes the local pose as position, rotation and scale), and what a value
     // of the wrong kind is told where the member's type would say less.
@@ -208,7 +263,8 @@ struct SceneBuilder {
         const char* member;
         const char* expected;
     };
-    static constexpr ObjectKey kObjectKeys[] = {
+    enum { kName, kTag, kLayer, kActive, kPosition, kRotation, kScale, kObjectKeyCount };
+    static constexpr ObjectKey kObjectKeys[kObjectKeyCount] = {
         {"name", "name", nullptr},
         {"tag", "tag", nullptr},
         {"layer", "layer", "expected a layer number 0 to 31"},
@@ -218,95 +274,174 @@ struct SceneBuilder {
         {"scale", "localScale", nullptr},
     };
 
-    bool applyObjectKeys(const Json& j, const std::string& place, GameObject& o) {
-        if (!j.contains("name") && !j.contains("template")) return fail(place, "an object needs a \"name\"");
-        const ClassInfo& members = classInfoOf<GameObject>();
-        Where object(place);
-        for (const ObjectKey& k : kObjectKeys) {
-            if (!j.contains(k.key)) continue;
-            const FieldInfo* f = members.field(k.member);
+    // The members of an object (or of a template instance) in the file, sorted by key in one
+    // pass over them.
+    struct ObjectJson {
+        const Json* keys[kObjectKeyCount] = {};
+        const Json* components = nullptr;
+        const Json* children = nullptr;
+        const Json* set = nullptr;
+        const Json* templateName = nullptr;
+
+        // False for a key that an object (or an instance) does not have.
+        bool take(std::string_view k, const Json& v, bool instance) {
+            for (int i = 0; i < kObjectKeyCount; ++i)
+                if (k == kObjectKeys[i].key) return keys[i] = &v, true;
+            if (k == "children") return children = &v, true;
+            if (!instance && k == "components") return components = &v, true;
+            if (instance && k == "set") return set = &v, true;
+            if (instance && k == "template") return templateName = &v, true;
+            return false;
+        }
+    };
+
+    // `depth` counts the objects above this one; the children are queued, not built.
+    bool buildObject(const Json& j, uint32_t parentPath, uint32_t place, std::unique_ptr<GameObject>& out,
+                     int depth = 0) {
+        if (!j.is_object()) return fail(at(place), "an object must be a JSON object");
+        if (depth >= kMaxObjectDepth)
+            return fail(at(place), "objects nested deeper than " + std::to_string(kMaxObjectDepth));
+        if (j.contains("template")) return buildInstance(j, parentPath, place, out, depth);
+
+        ObjectJson keys;
+        for (auto& [k, v] : j.items())
+            if (!keys.take(k, v, false))
+                return fail(key(at(place), k), "unknown key '" + std::string(k) + "' of an object");
+
+        auto o = std::make_unique<GameObject>();
+        if (!applyObjectKeys(keys, place, *o)) return false;
+        uint32_t path = remember(parentPath, o.get());
+
+        if (const Json* list = keys.components) {
+            if (!list->is_array()) return fail(key(at(place), "components"), "expected an array of components");
+            for (size_t i = 0; i < list->size(); ++i)
+                if (!buildComponent((*list)[i], newPlace(place, "components", uint32_t(i)), *o)) return false;
+        }
+        if (!queueChildren(keys.children, path, place, *o, depth)) return false;
+        out = std::move(o);
+        return true;
+    }
+
+    // Name, tag, activity and pose are set straight, with what the members' setters do to an
+    // object outside a scene; the layer goes through its member, which checks its range.
+    bool applyObjectKeys(const ObjectJson& keys, uint32_t place, GameObject& o) {
+        if (!keys.keys[kName] && !keys.templateName) return fail(at(place), "an object needs a \"name\"");
+        Where object(places, place);
+        float v[3];
+        for (int i = 0; i < kObjectKeyCount; ++i) {
+            const Json* j = keys.keys[i];
+            if (!j) continue;
+            const ObjectKey& k = kObjectKeys[i];
             Where here(object, k.key);
-            Value v;
-            if (!toValue(j[k.key], f->type, here, v, k.expected)) return false;
-            std::string why;
-            if (!f->set(&o, v, why)) return fail(here, why);
+            switch (i) {
+                case kName:
+                case kTag:
+                    if (!j->is_string()) return fail(here, "expected a string");
+                    if (i == kName)
+                        o.setName(j->str());
+                    else
+                        o.setTag(j->str());
+                    continue;
+                case kActive:
+                    if (!j->is_boolean()) return fail(here, "expected true or false");
+                    o.setActive(j->boolean());
+                    continue;
+                case kPosition:
+                case kRotation:
+                case kScale:
+                    if (!readVector(*j, 3, v, here, k.expected ? k.expected : "expected a vector [x, y, z]"))
+                        return false;
+                    if (i == kPosition)
+                        o.setLocalPosition({v[0], v[1], v[2]});
+                    else if (i == kRotation)
+                        o.setLocalEulerAngles({v[0], v[1], v[2]});
+                    else
+                        o.setLocalScale({v[0], v[1], v[2]});
+                    continue;
+                default: {
+                    const FieldInfo* f = classInfoOf<GameObject>().field(k.member);
+                    Value value;
+                    if (!toValue(*j, f->type, here, value, k.expected)) return false;
+                    std::string why;
+                    if (!f->set(&o, value, why)) return fail(here, why);
+                }
+            }
         }
         return true;
     }
 
-    bool buildComponent(const Json& j, const std::string& place, GameObject& o) {
-        if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
-            return fail(place, "a component needs a \"type\"");
-        std::string type = j["type"].str();
+    bool buildComponent(const Json& j, uint32_t place, GameObject& o) {
+        const Json* typeName = j.is_object() ? j.find("type") : nullptr;
+        if (!typeName || !typeName->is_string()) return fail(at(place), "a component needs a \"type\"");
+        std::string_view type = typeName->view();
         const ClassInfo* cls = Registry::find(type);
         if (!cls || !cls->isComponent || !cls->create)
-            return fail(key(place, "type"), "unknown component '" + type + "'" + didYouMean(nearestClass(type)));
+            return fail(key(at(place), "type"),
+                        "unknown component '" + std::string(type) + "'" + didYouMean(nearestClass(std::string(type))));
         Component* c = cls->create();
         c->gameObject_ = &o;
         o.components_.emplace_back(c);
-        size_t at = places.size();
-        places.push_back(place);
         for (auto& [k, v] : j.items()) {
             if (k == "type") continue;
             if (k == "enabled") {
-                if (!v.is_boolean()) return fail(key(place, k), "expected true or false");
+                if (!v.is_boolean()) return fail(key(at(place), k), "expected true or false");
                 c->enabled_ = v.boolean();
                 continue;
             }
             const FieldInfo* f = cls->field(k);
             if (!f)
-                return fail(key(place, k), type + " has no field '" + std::string(k) + "'" + didYouMean(nearestField(*cls, k)));
-            if (f->readOnly || !f->set) return fail(key(place, k), type + "." + std::string(k) + " cannot be set");
-            pending.push_back(Pending{c, f, &v, at, k});
+                return fail(key(at(place), k), std::string(type) + " has no field '" + std::string(k) + "'" +
+                                                   didYouMean(nearestField(*cls, k)));
+            if (f->readOnly || !f->set)
+                return fail(key(at(place), k), std::string(type) + "." + std::string(k) + " cannot be set");
+            pending.push_back(Pending{c, f, &v, place, k});
         }
         return true;
     }
 
     // {"template": "name", "name": ..., "position": ..., "set": {"Child:Component.field": value}}
-    bool buildInstance(const Json& j, const std::string& parentPath, const std::string& place,
-                       std::unique_ptr<GameObject>& out, int depth) {
-        static const std::set<std::string, std::less<>> known{"template", "name", "tag", "layer", "active",
-                                                              "position", "rotation", "scale", "set", "children"};
+    bool buildInstance(const Json& j, uint32_t parentPath, uint32_t place, std::unique_ptr<GameObject>& out,
+                       int depth) {
+        ObjectJson keys;
         for (auto& [k, v] : j.items())
-            if (!known.count(k)) return fail(key(place, k), "unknown key '" + std::string(k) + "' of a template instance");
-        if (!j["template"].is_string()) return fail(key(place, "template"), "expected a template name");
+            if (!keys.take(k, v, true))
+                return fail(key(at(place), k), "unknown key '" + std::string(k) + "' of a template instance");
+        if (!keys.templateName->is_string()) return fail(key(at(place), "template"), "expected a template name");
         std::string why;
-        const GameObject* tpl = Templates::get(j["template"].str(), why);
-        if (!tpl) return fail(key(place, "template"), why);
+        const GameObject* tpl = Templates::get(keys.templateName->str(), why);
+        if (!tpl) return fail(key(at(place), "template"), why);
         if (depth + height(*tpl) > kMaxObjectDepth)
-            return fail(key(place, "template"), "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
-                                                    " with the template's own");
+            return fail(key(at(place), "template"),
+                        "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " with the template's own");
         auto o = Lifecycle::copyTree(tpl);
         unmarkTemplate(*o);
-        if (!applyObjectKeys(j, place, *o)) return false;
-        std::string path = parentPath.empty() ? o->name : parentPath + "/" + o->name;
-        rememberTree(path, o.get());
+        if (!applyObjectKeys(keys, place, *o)) return false;
+        uint32_t path = rememberTree(parentPath, o.get());
 
-        if (j.contains("set")) {
-            const Json& set = j["set"];
-            if (!set.is_object()) return fail(key(place, "set"), "expected {\"Child/Path:Component.field\": value}");
-            size_t at = places.size();
-            places.push_back(key(place, "set"));
-            for (auto& [name, v] : set.items()) {
+        if (const Json* set = keys.set) {
+            if (!set->is_object())
+                return fail(key(at(place), "set"), "expected {\"Child/Path:Component.field\": value}");
+            uint32_t setPlace = newPlace(place, "set");
+            for (auto& [name, v] : set->items()) {
                 const std::string k(name);
-                std::string here = key(key(place, "set"), k);
+                auto here = [&] { return key(at(setPlace), k); };
                 size_t colon = k.find(':'), dot = k.rfind('.');
                 if (colon == std::string::npos || dot == std::string::npos || dot < colon)
-                    return fail(here, "expected \"Child/Path:Component.field\"");
+                    return fail(here(), "expected \"Child/Path:Component.field\"");
                 std::string childPath = k.substr(0, colon), type = k.substr(colon + 1, dot - colon - 1),
                             fieldName = k.substr(dot + 1);
                 GameObject* target = childPath.empty() ? o.get() : o->find(childPath);
-                if (!target) return fail(here, "the template has no object '" + childPath + "'");
+                if (!target) return fail(here(), "the template has no object '" + childPath + "'");
                 Component* c = target->getComponent(type);
-                if (!c) return fail(here, "object '" + target->name + "' has no " + type);
+                if (!c) return fail(here(), "object '" + target->name + "' has no " + type);
                 const FieldInfo* f = c->classInfo().field(fieldName);
                 if (!f)
-                    return fail(here, type + " has no field '" + fieldName + "'" +
-                                          didYouMean(nearestField(c->classInfo(), fieldName)));
-                pending.push_back(Pending{c, f, &v, at, name});
+                    return fail(here(), type + " has no field '" + fieldName + "'" +
+                                            didYouMean(nearestField(c->classInfo(), fieldName)));
+                pending.push_back(Pending{c, f, &v, setPlace, name});
             }
         }
-        if (!queueChildren(j, path, place, *o, depth)) return false;
+        if (!queueChildren(keys.children, path, place, *o, depth)) return false;
         out = std::move(o);
         return true;
     }
@@ -335,16 +470,18 @@ struct SceneBuilder {
             return fail(place, "expected a reference {\"ref\": \"Path/To/Object\"} or {\"template\": \"name\"}");
         for (auto& [k, v] : j.items())
             if (k != "ref" && k != "component") return fail(key(place, k), "unknown key '" + std::string(k) + "' of a reference");
-        std::string path = j["ref"].str();
-        if (ambiguous.count(path)) return fail(place, "reference '" + path + "' is ambiguous: several objects have that path");
-        auto it = paths.find(path);
-        if (it == paths.end()) return fail(place, "dangling reference '" + path + "': no object at that path in this file");
-        GameObject* o = it->second;
+        std::string_view path = j["ref"].view();
+        GameObject* o = nullptr;
+        int found = objectsAt(path, o);
+        if (found > 1)
+            return fail(place, "reference '" + std::string(path) + "' is ambiguous: several objects have that path");
+        if (found == 0)
+            return fail(place, "dangling reference '" + std::string(path) + "': no object at that path in this file");
         if (j.contains("component")) {
             if (!j["component"].is_string()) return fail(key(place, "component"), "expected a component class");
             std::string type = j["component"].str();
             Component* c = o->getComponent(type);
-            if (!c) return fail(place, "object '" + path + "' has no " + type);
+            if (!c) return fail(place, "object '" + std::string(path) + "' has no " + type);
             out = Value(static_cast<const Object*>(c));
             return true;
         }
@@ -490,7 +627,7 @@ struct SceneBuilder {
     bool setNextField() {
         const Pending& p = pending[fieldsSet++];
         Value v;
-        Where base(places[p.place]), place(base, p.key);
+        Where base(places, p.place), place(base, p.key);
         if (!toValue(*p.value, p.field->type, place, v)) return false;
         std::string why;
         if (!p.field->set(p.component, v, why)) return fail(place, why);
@@ -509,7 +646,7 @@ struct SceneBuilder {
         }
         const Json& objects = doc["objects"];
         for (size_t i = objects.size(); i-- > 0;)
-            jobs.push_back(Job{&objects[i], "", "/objects/" + std::to_string(i), nullptr, 0});
+            jobs.push_back(Job{&objects[i], Place::kNone, newPlace(Place::kNone, "objects", uint32_t(i)), nullptr, 0});
         return true;
     }
 

@@ -275,6 +275,41 @@ TEST_F(SceneFile, BuiltASliceAtATimeAFileGivesWhatItGivesInOneGo) {
     SceneBuild(std::string("test.json"), text).step(0);
 }
 
+// A reference names the one object whose whole path from a top object is the one written:
+// among same-named objects, through names that hold a slash themselves, at any depth.
+TEST_F(SceneFile, AReferenceFindsTheOneObjectAtItsPath) {
+    struct Case {
+        const char* ref;
+        const char* objects;
+        const char* found;  // the target's tag, or words of the error
+    };
+    const Case cases[] = {
+        {"a/c", R"({"name": "a"}, {"name": "a", "children": [{"name": "c", "tag": "second"}]})", "second"},
+        {"a/c", R"({"name": "a/c", "tag": "slashed"}, {"name": "a", "children": [{"name": "b"}]})", "slashed"},
+        {"a/c", R"({"name": "a/c"}, {"name": "a", "children": [{"name": "c"}]})", "ambiguous"},
+        {"a/a", R"({"name": "a", "children": [{"name": "a", "tag": "mid", "children": [{"name": "a"}]}]})", "mid"},
+        {"a/a/a", R"({"name": "a", "children": [{"name": "a", "children": [{"name": "a", "tag": "deep"}]}]})", "deep"},
+        {"R/Flame", R"({"template": "rocket", "name": "R"}, {"name": "R", "children": [{"name": "Flam"}]})",
+         "Untagged"},
+        {"a/", R"({"name": "a"})", "dangling reference 'a/'"},
+        {"/a", R"({"name": "a"})", "dangling reference '/a'"},
+        {"a/c/d", R"({"name": "a", "children": [{"name": "c/d", "tag": "inner"}, {"name": "c"}]})", "inner"},
+    };
+    for (const Case& c : cases) {
+        std::string text = std::string(R"({"objects": [{"name": "from", "components": [{"type": "ScenePiece",
+            "target": {"ref": ")") +
+                           c.ref + R"("}}]}, )" + c.objects + "]}";
+        bool built = load(text);
+        if (built) {
+            GameObject* target = top(0)->getComponent<ScenePiece>()->target.get();
+            ASSERT_NE(target, nullptr) << c.ref << " in " << c.objects;
+            EXPECT_EQ(target->tag(), c.found) << c.ref << " in " << c.objects;
+        } else {
+            EXPECT_NE(error.find(c.found), std::string::npos) << c.ref << " in " << c.objects << ": " << error;
+        }
+    }
+}
+
 struct BadCase {
     const char* what;
     const char* text;
