@@ -105,6 +105,8 @@ struct SceneBuilder {
     };
     std::vector<Pending> pending;
     std::vector<Place> places;
+    // The component classes the file names, by the names as written (they point into its tree).
+    std::unordered_map<std::string_view, const ClassInfo*> classes;
 
     uint32_t newPlace(uint32_t up, const char* key, uint32_t index = Place::kNone) {
         places.push_back(Place{up, index, key});
@@ -275,23 +277,38 @@ struct SceneBuilder {
     };
 
     // The members of an object (or of a template instance) in the file, sorted by key in one
-    // pass over them.
+    // pass over them, with the first key that an object and that an instance does not have.
     struct ObjectJson {
         const Json* keys[kObjectKeyCount] = {};
         const Json* components = nullptr;
         const Json* children = nullptr;
         const Json* set = nullptr;
         const Json* templateName = nullptr;
+        const std::string_view* notOfObject = nullptr;
+        const std::string_view* notOfInstance = nullptr;
 
-        // False for a key that an object (or an instance) does not have.
-        bool take(std::string_view k, const Json& v, bool instance) {
-            for (int i = 0; i < kObjectKeyCount; ++i)
-                if (k == kObjectKeys[i].key) return keys[i] = &v, true;
-            if (k == "children") return children = &v, true;
-            if (!instance && k == "components") return components = &v, true;
-            if (instance && k == "set") return set = &v, true;
-            if (instance && k == "template") return templateName = &v, true;
-            return false;
+        explicit ObjectJson(const Json& j) {
+            for (auto& [k, v] : j.items()) {
+                const Json** slot = nullptr;
+                bool object = true, instance = true;
+                for (int i = 0; i < kObjectKeyCount && !slot; ++i)
+                    if (k == kObjectKeys[i].key) slot = &keys[i];
+                if (slot) {
+                } else if (k == "children") {
+                    slot = &children;
+                } else if (k == "components") {
+                    slot = &components, instance = false;
+                } else if (k == "set") {
+                    slot = &set, object = false;
+                } else if (k == "template") {
+                    slot = &templateName, object = false;
+                } else {
+                    object = instance = false;
+                }
+                if (slot) *slot = &v;
+                if (!object && !notOfObject) notOfObject = &k;
+                if (!instance && !notOfInstance) notOfInstance = &k;
+            }
         }
     };
 
@@ -301,12 +318,10 @@ struct SceneBuilder {
         if (!j.is_object()) return fail(at(place), "an object must be a JSON object");
         if (depth >= kMaxObjectDepth)
             return fail(at(place), "objects nested deeper than " + std::to_string(kMaxObjectDepth));
-        if (j.contains("template")) return buildInstance(j, parentPath, place, out, depth);
-
-        ObjectJson keys;
-        for (auto& [k, v] : j.items())
-            if (!keys.take(k, v, false))
-                return fail(key(at(place), k), "unknown key '" + std::string(k) + "' of an object");
+        const ObjectJson keys(j);
+        if (keys.templateName) return buildInstance(keys, parentPath, place, out, depth);
+        if (const std::string_view* k = keys.notOfObject)
+            return fail(key(at(place), *k), "unknown key '" + std::string(*k) + "' of an object");
 
         auto o = std::make_unique<GameObject>();
         if (!applyObjectKeys(keys, place, *o)) return false;
@@ -314,6 +329,7 @@ struct SceneBuilder {
 
         if (const Json* list = keys.components) {
             if (!list->is_array()) return fail(key(at(place), "components"), "expected an array of components");
+            o->components_.reserve(list->size());
             for (size_t i = 0; i < list->size(); ++i)
                 if (!buildComponent((*list)[i], newPlace(place, "components", uint32_t(i)), *o)) return false;
         }
@@ -374,7 +390,8 @@ struct SceneBuilder {
         const Json* typeName = j.is_object() ? j.find("type") : nullptr;
         if (!typeName || !typeName->is_string()) return fail(at(place), "a component needs a \"type\"");
         std::string_view type = typeName->view();
-        const ClassInfo* cls = Registry::find(type);
+        const ClassInfo*& cls = classes[type];
+        if (!cls) cls = Registry::find(type);
         if (!cls || !cls->isComponent || !cls->create)
             return fail(key(at(place), "type"),
                         "unknown component '" + std::string(type) + "'" + didYouMean(nearestClass(std::string(type))));
@@ -400,12 +417,10 @@ struct SceneBuilder {
     }
 
     // {"template": "name", "name": ..., "position": ..., "set": {"Child:Component.field": value}}
-    bool buildInstance(const Json& j, uint32_t parentPath, uint32_t place, std::unique_ptr<GameObject>& out,
+    bool buildInstance(const ObjectJson& keys, uint32_t parentPath, uint32_t place, std::unique_ptr<GameObject>& out,
                        int depth) {
-        ObjectJson keys;
-        for (auto& [k, v] : j.items())
-            if (!keys.take(k, v, true))
-                return fail(key(at(place), k), "unknown key '" + std::string(k) + "' of a template instance");
+        if (const std::string_view* k = keys.notOfInstance)
+            return fail(key(at(place), *k), "unknown key '" + std::string(*k) + "' of a template instance");
         if (!keys.templateName->is_string()) return fail(key(at(place), "template"), "expected a template name");
         std::string why;
         const GameObject* tpl = Templates::get(keys.templateName->str(), why);
