@@ -1,8 +1,10 @@
 // The scene's physics as the game runs it: 1,000 objects with a body and a collider dropped
 // onto a 1 km² city that is one mesh collider, stepped by engine frames of one physics step.
 // Each figure is a whole frame (transform sync both ways, the step, the callbacks), against
-// the target of 2 ms per physics step on one core.
+// the targets of 1.5 ms per physics step moving and 0.3 ms at rest on one core; beside it the
+// engine's share (the frame less Bullet's own simulation), against 0.2 ms.
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <cstdio>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_body.h"
+#include "platform/physics/physics_scene.h"
 
 using namespace mb;
 
@@ -25,23 +28,34 @@ using namespace bench;
 
 struct Figures {
     double median, mean, worst;
+    double engineMedian;  // the frame less Bullet's simulation
 };
 
+double median(std::vector<double> t) {
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
 Figures measure(int frames) {
-    std::vector<double> t;
+    std::vector<double> t, engine;
+    PhysicsWorld& world = PhysicsScene::world();
     for (int i = 0; i < frames; ++i) {
+        double bullet = world.simulationMs();
         double a = cpuMs();
         Lifecycle::runFrame(0.02);
         t.push_back(cpuMs() - a);
+        engine.push_back(t.back() - (world.simulationMs() - bullet));
     }
-    std::vector<double> sorted = t;
-    std::sort(sorted.begin(), sorted.end());
-    return {sorted[sorted.size() / 2], std::accumulate(t.begin(), t.end(), 0.0) / double(t.size()), sorted.back()};
+    double worst = *std::max_element(t.begin(), t.end());
+    return {median(t), std::accumulate(t.begin(), t.end(), 0.0) / double(t.size()), worst, median(engine)};
 }
 
 void print(const char* what, const Figures& f) {
-    std::printf("%-32s median %.3f ms, mean %.3f ms, worst %.3f ms per step\n", what, f.median, f.mean, f.worst);
+    std::printf("%-32s median %.3f ms, mean %.3f ms, worst %.3f ms per step; engine's share median %.3f ms\n", what,
+                f.median, f.mean, f.worst, f.engineMedian);
 }
+
+const char* met(bool yes) { return yes ? "met" : "NOT met"; }
 
 }  // namespace
 
@@ -75,10 +89,13 @@ int main() {
         bodies.push_back(b);
     }
     std::printf("1000 objects with a body and a collider over a 1 km x 1 km city mesh\n");
+    PhysicsScene::world().timeSimulation(&cpuMs);
 
-    print("falling (steps 1-200):", measure(200));
+    Figures falling = measure(200);
+    print("falling (steps 1-200):", falling);
     Figures landing = measure(300);
     print("landing and settling (200-500):", landing);
+    if (getenv("STOP")) return 0;
     int settled = 500;
     auto asleep = [&] {
         int n = 0;
@@ -103,8 +120,12 @@ int main() {
         Lifecycle::runFrame(0.02);
     }
     std::printf("%-32s mean %.3f ms per step\n", "100 objects moved by code:", (cpuMs() - m0) / 100);
-    std::printf("target: under 2 ms per step on one core -> moving %s, asleep %s\n",
-                landing.median < 2 ? "met" : "NOT met", still.median < 2 ? "met" : "NOT met");
+    double moving = std::max(falling.median, landing.median);
+    double engine = std::max({falling.engineMedian, landing.engineMedian, still.engineMedian});
+    std::printf(
+        "targets on one core: moving <= 1.5 ms a step %s (%.3f), at rest <= 0.3 ms %s (%.3f), "
+        "the engine's share <= 0.2 ms %s (%.3f)\n",
+        met(moving <= 1.5), moving, met(still.median <= 0.3), still.median, met(engine <= 0.2), engine);
     Lifecycle::reset();
     return 0;
 }

@@ -46,6 +46,8 @@ struct State {
     std::vector<std::uint32_t> changed, changing;  // marks heard of; the list being worked through
     std::vector<PhysicsBody*> changedBodies;
     std::vector<Collider*> changedColliders;
+    // A body's object being put where physics has it: physics need not hear of it.
+    const GameObject* writingBack = nullptr;
 
     // Kept across scenes.
     std::uint32_t ignored[kLayerCount] = {};  // bit b of ignored[a]: layers a and b pass through
@@ -76,6 +78,7 @@ bool validLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
 
 void heard(GameObject& o) {
     State& s = state();
+    if (&o == s.writingBack) return;
     Followed& f = s.followed[o.followMark() - 1];
     if (f.queued) return;
     f.queued = true;
@@ -492,8 +495,11 @@ void PhysicsScene::syncTransforms() {
 void PhysicsScene::writePose(PhysicsBody& b) {
     PhysicsWorld& w = *state().world;
     GameObject& o = *b.gameObject();
+    // Its colliders move with it in physics already; what sits below it is still heard of.
+    state().writingBack = &o;
     o.setPosition(w.position(b.id_));
     o.setRotation(w.rotation(b.id_));
+    state().writingBack = nullptr;
     b.lastPosition_ = o.position();
     b.lastRotation_ = o.rotation();
 }

@@ -37,6 +37,9 @@ constexpr float kSleepAngular = 0.25f;
 struct BodyRec;
 struct ColliderRec;
 
+// A Bullet object in the bookkeeping of touches: a collider's own object or a body's.
+using ObjectKey = std::uint32_t;
+
 // What the broad phase, the narrow phase and the queries need to know about a Bullet object.
 struct ObjInfo {
     BodyRec* body = nullptr;          // set on a body's own object
@@ -47,6 +50,12 @@ struct ObjInfo {
     bool trigger = false;
     bool movable = false;             // a body (of any kind) or a character
     bool dynamic = false;             // a body driven by the simulation
+    PhysicsWorld::Impl* world = nullptr;
+    ObjectKey key = 0;
+    // The box it has in the broad phase when it moves (see placeInBroadphase), and where its
+    // own box was centred when last placed.
+    bool boxed = false;
+    btVector3 boxMin, boxMax, lastCentre;
 };
 
 struct MeshEntry {
@@ -79,6 +88,7 @@ struct ColliderRec {
     bool inWorld = false;
     bool movedSinceStep = false;  // a trigger riding on a body: looked at in the next step
     int childIndex = -1;  // in the body's compound, for attached solids
+    BodyRec* ridingOn = nullptr;  // the body whose steps move its own object, while in the world
     std::unique_ptr<CharacterRec> character;
     ObjInfo info;
     const PhysicsWorld::Impl* world = nullptr;
@@ -97,6 +107,7 @@ struct BodyRec {
     btVector3 com{0, 0, 0};              // centre of mass in the object's frame
     btVector3 inertia{1, 1, 1};
     btVector3 velocityBefore{0, 0, 0};
+    int riding = 0;  // attached colliders with an object of their own in the world (triggers)
     ObjInfo info;
 
     btTransform objectPose() const {
@@ -119,12 +130,68 @@ struct Touch {
     BodyId bodyA = 0, bodyB = 0;
     bool trigger = false;
     int manifold = 0;  // Bullet's order of the pair's manifolds, which is deterministic
+    ObjectKey objectA = 0, objectB = 0;  // the Bullet objects of the manifold, in its order
     Vec3 point, normal, relativeVelocity;
 };
+
+ObjectKey keyOf(const ColliderRec& c);
+ObjectKey keyOf(const BodyRec& b);
 
 namespace {
 
 bool childPairAllowed(const btCollisionShape* a, const btCollisionShape* b);
+
+// Puts a moving object's box into the broad phase. Bullet's broad phase checks a box against
+// everything it may overlap whenever the box changes, and a trigger sphere of a hundred metres
+// overlaps a great deal: so the box given to it is kept larger than the object, by a margin
+// and stretched along the way the object went, and is placed again only once the object's own
+// box leaves it. Pairs then start a little early and end a little late; contacts still come
+// from the narrow phase, which looks at the shapes themselves.
+void placeInBroadphase(btCollisionWorld& world, btCollisionObject* o) {
+    auto* info = static_cast<ObjInfo*>(o->getUserPointer());
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    if (!info || (hi - lo).length2() >= 1e12f) {
+        // Query objects, and boxes too large for single floats (Bullet takes those out).
+        world.updateSingleAabb(o);
+        if (info) info->boxed = false;
+        return;
+    }
+    btVector3 centre = (lo + hi) * 0.5f;
+    btVector3 motion = info->boxed ? centre - info->lastCentre : btVector3(0, 0, 0);
+    info->lastCentre = centre;
+    if (info->boxed && lo.x() >= info->boxMin.x() && lo.y() >= info->boxMin.y() && lo.z() >= info->boxMin.z() &&
+        hi.x() <= info->boxMax.x() && hi.y() <= info->boxMax.y() && hi.z() <= info->boxMax.z())
+        return;
+    btVector3 half = (hi - lo) * 0.5f;
+    btScalar margin = std::clamp(0.1f * half[half.maxAxis()], 0.05f, 1.0f);
+    btVector3 grow(margin, margin, margin);
+    lo -= grow;
+    hi += grow;
+    // Three more moves like the last one stay inside.
+    btVector3 ahead = motion * 3.0f;
+    lo.setMin(lo + ahead);
+    hi.setMax(hi + ahead);
+    info->boxMin = lo;
+    info->boxMax = hi;
+    info->boxed = true;
+    world.getBroadphase()->setAabb(o->getBroadphaseHandle(), lo, hi, world.getDispatcher());
+}
+
+// Bullet's world, except that a step looks for moved boxes among the bodies and characters
+// alone (Bullet walks every collision object of the level for the few awake ones: static
+// colliders never move by themselves, and triggers riding on bodies are placed as their body
+// moves), and places them as above.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (btRigidBody* b = m_nonStaticRigidBodies[i]; b->isActive()) placeInBroadphase(*this, b);
+    }
+};
 
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -140,15 +207,30 @@ struct PairFilter : btOverlapFilterCallback {
 
 }  // namespace
 
+// Tells the world which pairs the narrow phase looked at in a step.
+struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    PhysicsWorld::Impl* impl = nullptr;
+};
+
 struct PhysicsWorld::Impl {
+    // Touches are kept from step to step: the narrow phase skips pairs of two sleeping things
+    // and leaves their manifolds as they were, so only the manifolds of the pairs it looked at
+    // (and those that Bullet emptied or let go of) are read again. Declared before Bullet's
+    // objects, which report to them until they are gone.
+    std::vector<btPersistentManifold*> looked;             // manifolds of the pairs looked at in this step
+    std::vector<std::uint32_t> lookedAt;                   // by object key: the step that looked at it
+    std::vector<std::pair<ObjectKey, ObjectKey>> emptied;  // pairs whose manifold lost its points
+    std::uint32_t stepNumber = 1;
+
     btDefaultCollisionConfiguration config;
     // A sphere against a box is worked out exactly rather than by the general convex search:
     // a droid's wide sensor sphere overlaps a thousand of a city's boxes every step.
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
     std::uint32_t collideMasks[kLayerCount];
@@ -157,12 +239,16 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<JointRec>> joints;        // by id - 1
     std::map<const TriangleMesh*, std::unique_ptr<MeshEntry>> meshes;
     std::vector<Touch> touching;
+    std::vector<Touch> spare;  // the next step's list, kept for its memory
     std::vector<ContactEvent> events;
     float dampingDt = 0.02f;
     // Triggers riding on bodies that are looked at in the next step (see wakeTrigger), and
     // whether something static came, went or moved since the last step.
     std::vector<ColliderId> awakeTriggers;
     bool staticsChanged = true;
+    std::vector<ColliderId> characters;
+    double (*clock)() = nullptr;
+    double simulationMs = 0;
 
     Impl() {
         for (auto& m : collideMasks) m = kAllLayers;
@@ -174,6 +260,35 @@ struct PhysicsWorld::Impl {
         boxSphere.m_swapped = true;
         dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
         dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
+        dispatcher.impl = this;
+        dispatcher.setNearCallback(&nearCallback);
+        gContactEndedCallback = &manifoldEmptied;
+    }
+
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+        auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        // A pair with something awake is read again (also one Bullet leaves alone for a joint).
+        if (!pair.m_algorithm || (!o0->isActive() && !o1->isActive())) return;
+        Impl& w = *static_cast<Dispatcher&>(d).impl;
+        for (const btCollisionObject* o : {o0, o1})
+            if (auto* info = static_cast<const ObjInfo*>(o->getUserPointer()); info && o->isActive()) {
+                if (w.lookedAt.size() <= info->key) w.lookedAt.resize(info->key + 1, 0);
+                w.lookedAt[info->key] = w.stepNumber;
+            }
+        static thread_local btManifoldArray manifolds;
+        manifolds.resizeNoInitialize(0);
+        pair.m_algorithm->getAllContactManifolds(manifolds);
+        for (int i = 0; i < manifolds.size(); ++i) w.looked.push_back(manifolds[i]);
+    }
+
+    // A manifold lost its last point, or went with its pair while it had some.
+    static void manifoldEmptied(btPersistentManifold* const& m) {
+        auto* a = static_cast<const ObjInfo*>(m->getBody0()->getUserPointer());
+        auto* b = static_cast<const ObjInfo*>(m->getBody1()->getUserPointer());
+        if (!a || !b || !a->world || a->world != b->world) return;
+        a->world->emptied.emplace_back(std::min(a->key, b->key), std::max(a->key, b->key));
     }
 
     ~Impl() { takeEverythingOut(); }
@@ -355,6 +470,8 @@ struct PhysicsWorld::Impl {
         i.trigger = c.desc.isTrigger;
         i.movable = c.body != 0 || c.character != nullptr;
         i.owner = c.body ? c.body : (c.character ? (0x80000000u | c.id) : 0);
+        i.world = this;
+        i.key = keyOf(c);
     }
 
     void fillBodyInfo(BodyRec& b) {
@@ -368,6 +485,8 @@ struct PhysicsWorld::Impl {
         i.movable = true;
         i.dynamic = !b.desc.isKinematic;
         i.owner = b.id;
+        i.world = this;
+        i.key = keyOf(b);
     }
 
     // --- a collider's own object (static solids, triggers, characters) ---
@@ -387,6 +506,8 @@ struct PhysicsWorld::Impl {
     void removeOwnObject(ColliderRec& c) {
         if (c.inWorld) world.removeCollisionObject(c.object.get());
         c.inWorld = false;
+        if (c.ridingOn) --c.ridingOn->riding;
+        c.ridingOn = nullptr;
     }
 
     // (Re)inserts the collider's own object when it should have one.
@@ -430,12 +551,17 @@ struct PhysicsWorld::Impl {
             o->setRestitution(std::sqrt(std::max(0.0f, c.desc.bounciness)));
             o->setUserPointer(&c.info);
             world.addCollisionObject(o, int(c.info.layerBits), int(c.info.collideBits));
+            if (c.body) {
+                c.ridingOn = &body(c.body);
+                ++c.ridingOn->riding;
+            }
         }
         c.inWorld = true;
     }
 
     void syncAttachedTriggers(BodyRec& b) {
         // Most bodies carry no trigger: their pose is not worked out for nothing every step.
+        if (!b.riding) return;
         btTransform pose;
         bool posed = false;
         for (ColliderId id : b.attached) {
@@ -445,7 +571,7 @@ struct PhysicsWorld::Impl {
             const btTransform t = pose * c.pose * c.shapeOffset();
             if (t == c.object->getWorldTransform()) continue;
             c.object->setWorldTransform(t);
-            world.updateSingleAabb(c.object.get());
+            placeInBroadphase(world, c.object.get());
             wakeTrigger(c);
         }
     }
@@ -713,55 +839,79 @@ struct PhysicsWorld::Impl {
         return c.enabled && ((mask >> c.desc.layer) & 1u) && (hitTriggers || !c.desc.isTrigger);
     }
 
-    void gatherTouching(std::vector<Touch>& out) const {
-        out.clear();
-        int n = dispatcher.getNumManifolds();
-        for (int i = 0; i < n; ++i) {
-            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            int points = m->getNumContacts();
-            if (points == 0) continue;
-            int deepest = 0;
-            for (int k = 1; k < points; ++k)
-                if (m->getContactPoint(k).getDistance() < m->getContactPoint(deepest).getDistance()) deepest = k;
-            const btManifoldPoint& p = m->getContactPoint(deepest);
-            ColliderRec* a = colliderOf(m->getBody0(), p.m_index0);
-            ColliderRec* b = colliderOf(m->getBody1(), p.m_index1);
-            if (!a || !b || a == b) continue;
-            Touch t;
-            t.trigger = a->desc.isTrigger || b->desc.isTrigger;
-            t.point = vec((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
-            t.normal = vec(p.m_normalWorldOnB);
-            if (a->id > b->id) {
-                std::swap(a, b);
-                t.normal = -t.normal;
-            }
-            t.a = a->id;
-            t.b = b->id;
-            t.bodyA = a->body;
-            t.bodyB = b->body;
-            t.relativeVelocity = velocityBefore(*a) - velocityBefore(*b);
-            t.manifold = i;
-            out.push_back(t);
+    Touch touchOf(const btPersistentManifold* m, int index) const {
+        Touch t;
+        int points = m->getNumContacts();
+        int deepest = 0;
+        for (int k = 1; k < points; ++k)
+            if (m->getContactPoint(k).getDistance() < m->getContactPoint(deepest).getDistance()) deepest = k;
+        const btManifoldPoint& p = m->getContactPoint(deepest);
+        ColliderRec* a = colliderOf(m->getBody0(), p.m_index0);
+        ColliderRec* b = colliderOf(m->getBody1(), p.m_index1);
+        if (!a || !b || a == b) return t;
+        t.trigger = a->desc.isTrigger || b->desc.isTrigger;
+        t.point = vec((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+        t.normal = vec(p.m_normalWorldOnB);
+        if (a->id > b->id) {
+            std::swap(a, b);
+            t.normal = -t.normal;
         }
-        // The first manifold of a pair speaks for it.
-        std::sort(out.begin(), out.end(), [](const Touch& x, const Touch& y) {
+        t.a = a->id;
+        t.b = b->id;
+        t.bodyA = a->body;
+        t.bodyB = b->body;
+        t.relativeVelocity = velocityBefore(*a) - velocityBefore(*b);
+        t.manifold = index;
+        t.objectA = static_cast<const ObjInfo*>(m->getBody0()->getUserPointer())->key;
+        t.objectB = static_cast<const ObjInfo*>(m->getBody1()->getUserPointer())->key;
+        return t;
+    }
+
+    bool lookedAtNow(ObjectKey k) const { return k < lookedAt.size() && lookedAt[k] == stepNumber; }
+
+    // The touching pairs after this step, from those of the last step (`before`, in order):
+    // a pair the narrow phase did not look at, whose manifold nobody emptied, touches as it did
+    // (its two things sleep, so it moves no longer: it keeps no relative velocity); the pairs it
+    // looked at are read from their manifolds.
+    void gatherTouching(const std::vector<Touch>& before, std::vector<Touch>& out) {
+        out.clear();
+        std::sort(emptied.begin(), emptied.end());
+        for (const Touch& t : before) {
+            if (lookedAtNow(t.objectA) || lookedAtNow(t.objectB)) continue;
+            if (!emptied.empty() &&
+                std::binary_search(emptied.begin(), emptied.end(),
+                                   std::pair(std::min(t.objectA, t.objectB), std::max(t.objectA, t.objectB))))
+                continue;
+            out.push_back(t);
+            out.back().relativeVelocity = {};
+        }
+        emptied.clear();
+        std::size_t kept = out.size();
+        for (const btPersistentManifold* m : looked)
+            if (m->getNumContacts() > 0)
+                if (Touch t = touchOf(m, m->m_index1a); t.a) out.push_back(t);
+        looked.clear();
+        // The first manifold of a pair (in Bullet's order) speaks for it.
+        auto order = [](const Touch& x, const Touch& y) {
             return x.a != y.a ? x.a < y.a : x.b != y.b ? x.b < y.b : x.manifold < y.manifold;
-        });
+        };
+        std::sort(out.begin() + std::ptrdiff_t(kept), out.end(), order);
+        std::inplace_merge(out.begin(), out.begin() + std::ptrdiff_t(kept), out.end(), order);
         out.erase(std::unique(out.begin(), out.end(),
                               [](const Touch& x, const Touch& y) { return x.a == y.a && x.b == y.b; }),
                   out.end());
     }
 
     void updateEvents() {
-        std::vector<Touch> now;
-        now.reserve(touching.size() + 16);
-        gatherTouching(now);
         // Pairs of removed or disabled colliders end silently.
         auto alive = [&](ColliderId id) {
             ColliderRec* c = findCollider(id);
             return c && c->enabled;
         };
         std::erase_if(touching, [&](const Touch& t) { return !alive(t.a) || !alive(t.b); });
+        std::vector<Touch>& now = spare;
+        now.reserve(touching.size() + 16);
+        gatherTouching(touching, now);
         events.clear();
         auto emit = [&](const Touch& t, bool enter) {
             ContactEvent e;
@@ -793,9 +943,12 @@ struct PhysicsWorld::Impl {
                 ++j;
             }
         }
-        touching = std::move(now);
+        touching.swap(now);
     }
 };
+
+ObjectKey keyOf(const ColliderRec& c) { return c.id * 2; }
+ObjectKey keyOf(const BodyRec& b) { return b.id * 2 + 1; }
 
 namespace {
 
@@ -1096,7 +1249,7 @@ void PhysicsWorld::setPose(BodyId id, Vec3 position, Quat rotation) {
     b.rigid->setWorldTransform(pose);
     b.rigid->setInterpolationWorldTransform(pose);
     b.rigid->activate(true);
-    impl_->world.updateSingleAabb(b.rigid.get());
+    placeInBroadphase(impl_->world, b.rigid.get());
     impl_->syncAttachedTriggers(b);
 }
 
@@ -1108,7 +1261,7 @@ void PhysicsWorld::movePose(BodyId id, Vec3 position, Quat rotation) {
     }
     // The interpolation pose stays behind: the step derives the body's velocity from the two.
     b.rigid->setWorldTransform(b.bodyPoseFor(bt(position, rotation)));
-    impl_->world.updateSingleAabb(b.rigid.get());
+    placeInBroadphase(impl_->world, b.rigid.get());
     impl_->syncAttachedTriggers(b);
 }
 
@@ -1314,6 +1467,7 @@ void PhysicsWorld::removeCollider(ColliderId id) {
     c->enabled = false;
     if (b && wasChild) impl_->rebuildBody(*b);
     impl_->releaseMesh(c->mesh);
+    if (c->character) std::erase(impl_->characters, id);
     impl_->colliders[id - 1].reset();
 }
 
@@ -1368,11 +1522,13 @@ void PhysicsWorld::setColliderPose(ColliderId id, Vec3 position, Quat rotation) 
         impl_->rebuildBody(impl_->body(c.body));
     } else if (c.inWorld) {
         c.object->setWorldTransform(impl_->worldPoseOf(c) * c.shapeOffset());
-        impl_->world.updateSingleAabb(c.object.get());
-        if (c.body)
+        if (c.body) {
+            placeInBroadphase(impl_->world, c.object.get());
             impl_->wakeTrigger(c);
-        else
+        } else {
+            impl_->world.updateSingleAabb(c.object.get());
             impl_->staticsChanged = true;
+        }
     }
 }
 
@@ -1495,6 +1651,7 @@ ColliderId PhysicsWorld::addCharacter(const CharacterDesc& desc, Vec3 position) 
     c->pose = bt(position, Quat::identity());
     ColliderRec& rec = *c;
     impl_->colliders.push_back(std::move(c));
+    impl_->characters.push_back(rec.id);
     impl_->buildShape(rec);
     impl_->placeOwnObject(rec);
     return rec.id;
@@ -1520,7 +1677,7 @@ void PhysicsWorld::setCharacterPosition(ColliderId id, Vec3 position) {
     btTransform t(btQuaternion::getIdentity(), bt(position + c.character->desc.center));
     rb->setWorldTransform(t);
     rb->setInterpolationWorldTransform(t);
-    impl_->world.updateSingleAabb(rb);
+    placeInBroadphase(impl_->world, rb);
 }
 
 Vec3 PhysicsWorld::characterPosition(ColliderId id) const { return impl_->character(id).character->position; }
@@ -1536,9 +1693,9 @@ std::uint32_t PhysicsWorld::moveCharacter(ColliderId id, Vec3 motion) {
     auto* rb = static_cast<btRigidBody*>(c.object.get());
     const CharacterDesc& d = ch.desc;
     auto* capsule = static_cast<btConvexShape*>(c.shape.get());
+    // The queries below look at the capsule where it is put, whatever its broad-phase box.
     auto place = [&](Vec3 foot) {
         rb->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(foot + d.center)));
-        impl_->world.updateSingleAabb(rb);
     };
 
     // Something may have moved into the capsule since the last move: step out of it first.
@@ -1569,6 +1726,7 @@ std::uint32_t PhysicsWorld::moveCharacter(ColliderId id, Vec3 motion) {
     ch.grounded = (moved.flags & kCollidedBelow) != 0;
     c.pose = bt(ch.position, Quat::identity());
     place(ch.position);
+    placeInBroadphase(impl_->world, rb);
     return moved.flags;
 }
 
@@ -1584,17 +1742,23 @@ void PhysicsWorld::step(float dt) {
     }
     for (auto& b : w.bodies)
         if (b) b->velocityBefore = b->rigid->getLinearVelocity();
-    for (auto& c : w.colliders)
-        if (c && c->character) {
-            c->character->velocity = c->character->moved / dt;
-            c->character->moved = {};
-        }
+    for (ColliderId id : w.characters) {
+        CharacterRec& c = *w.collider(id).character;
+        c.velocity = c.moved / dt;
+        c.moved = {};
+    }
 
     if (w.staticsChanged) {
         w.wakeAllTriggers();
         w.staticsChanged = false;
     }
-    w.world.stepSimulation(dt, 0);
+    if (w.clock) {
+        double start = w.clock();
+        w.world.stepSimulation(dt, 0);
+        w.simulationMs += w.clock() - start;
+    } else {
+        w.world.stepSimulation(dt, 0);
+    }
     w.sleepUnmovedTriggers();
 
     for (auto& b : w.bodies) {
@@ -1607,6 +1771,7 @@ void PhysicsWorld::step(float dt) {
         if (b->rigid->isActive()) w.syncAttachedTriggers(*b);
     }
     w.updateEvents();
+    ++w.stepNumber;
 }
 
 const std::vector<ContactEvent>& PhysicsWorld::events() const { return impl_->events; }
@@ -1724,6 +1889,9 @@ int PhysicsWorld::bodyCount() const {
     for (auto& b : impl_->bodies) n += b != nullptr;
     return n;
 }
+
+void PhysicsWorld::timeSimulation(double (*clock)()) { impl_->clock = clock; }
+double PhysicsWorld::simulationMs() const { return impl_->simulationMs; }
 
 int PhysicsWorld::sleepingBodyCount() const {
     int n = 0;

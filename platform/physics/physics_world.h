@@ -257,6 +257,11 @@ public:
     int bodyCount() const;
     int sleepingBodyCount() const;
 
+    // For the benchmarks: once given a clock (milliseconds), the time Bullet's own simulation
+    // took, summed over the steps since; the rest of a step is the engine's.
+    void timeSimulation(double (*clock)());
+    double simulationMs() const;
+
     struct Impl;
 
 private:
