@@ -304,6 +304,44 @@ TEST(PhysicsEvents, BodyPassingThroughATriggerEntersThenExitsOnce) {
     EXPECT_TRUE(log.empty());
 }
 
+// Pairs of sleeping things are not read again each step: they must keep touching while
+// other things move and wake, and end when their contact goes while they sleep.
+TEST(PhysicsEvents, RestingPairsTouchUntilTheirContactGoesWhateverElseMoves) {
+    PhysicsWorld w;
+    ColliderId floor = addFloor(w);
+    ColliderId under = w.addCollider(box({2, 1, 2}), {10, 0.5f, 0}, Quat::identity());
+    ColliderId cubeA = 0, cubeB = 0;
+    BodyId a = addBox(w, {0, 1, 0}, 1, 0, &cubeA);
+    BodyId b = addBox(w, {10, 2, 0}, 1, 0, &cubeB);
+    std::vector<ContactEvent> log;
+    run(w, 250, &log);
+    ASSERT_TRUE(w.isSleeping(a));
+    ASSERT_TRUE(w.isSleeping(b));
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].a, floor);
+    EXPECT_EQ(log[1].a, under);
+
+    // A third box falls beside them and settles; waking one of them changes nothing either.
+    ColliderId cubeC = 0;
+    addBox(w, {5, 4, 0}, 1, 0, &cubeC);
+    log.clear();
+    run(w, 150, &log);
+    w.wakeUp(a);
+    run(w, 150, &log);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].kind, ContactKind::CollisionEnter);
+    EXPECT_EQ(log[0].b, cubeC);
+
+    // The block under the sleeping box shrinks away from it: that pair ends, the other stays.
+    w.setColliderShape(under, box({2, 0.2f, 2}));
+    log.clear();
+    run(w, 30, &log);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].kind, ContactKind::CollisionExit);
+    EXPECT_EQ(log[0].a, under);
+    EXPECT_EQ(log[0].b, cubeB);
+}
+
 TEST(PhysicsEvents, LayerMatrixDecidesWhichPairsCollide) {
     PhysicsWorld w;
     addFloor(w, 9);
