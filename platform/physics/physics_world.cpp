@@ -323,6 +323,12 @@ struct PhysicsWorld::Impl {
         touching.clear();
         events.clear();
         awakeTriggers.clear();
+        characters.clear();
+        // Taking things out emptied their manifolds; the ids start again.
+        looked.clear();
+        lookedAt.clear();
+        emptied.clear();
+        spare.clear();
         staticsChanged = true;
         dampingDt = 0.02f;
         for (auto& m : collideMasks) m = kAllLayers;
