@@ -1,9 +1,9 @@
 // The level scene in a 1280×720 window under Mesa's software renderer: prints the median
 // frame time (a game step, drawing and presenting), the processor time a frame costs on all
 // threads and on the game's, the draw calls of a frame, the time from process start to the
-// first presented frame of the start-up scene, and the peak of the memory the process holds.
-// Without a display it draws with SDL's offscreen driver; under Xvfb
-// (xvfb-run -a -s "-screen 0 1280x720x24") it includes presenting to an X server.
+// first presented frame (the start-up screen) and to the main menu's first, and the peak of
+// the memory the process holds. Without a display it draws with SDL's offscreen driver; under
+// Xvfb (xvfb-run -a -s "-screen 0 1280x720x24") it includes presenting to an X server.
 // Options: --frames N, --level N (1 to 20, as the level shows it; default 4), --screenshot FILE.PNG, --cold (without
 // Mesa's shader cache: start-up as on a machine's first run, when every shader is compiled)
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "bench/bench_setup.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
 
 namespace {
@@ -61,10 +62,20 @@ int main(int argc, char** argv) {
     if (!bench::startWindowed(window, session, "bench_render_level")) return 1;
     std::string error;
     const double step = 1.0 / 60;
+    // The window presents the start-up screen while the start-up scene loads, before the main
+    // menu (see GameWindow::open): its hook comes first, so this one sees that frame, finished.
+    double startup = -1, startupMb = 0;
+    mb::SceneLoader::addLoadedHook([&] {
+        if (startup < 0 && window.presentedFrames() > 0) {
+            glFinish();
+            startup = secondsSinceProcessStart();
+            startupMb = residentMb("VmRSS");
+        }
+    });
     if (!mb::Scenes::load(0)) return 1;
     bench::presentedFrame(window, step);
-    double startup = secondsSinceProcessStart();
-    double startupMb = residentMb("VmRSS");
+    double menuShown = secondsSinceProcessStart();
+    if (startup < 0) startup = menuShown, startupMb = residentMb("VmRSS");
 
     if (!bench::loadLevel(level)) return 1;
     for (int i = 0; i < 30; ++i) {  // past loading and the first frames' one-off work
@@ -124,9 +135,11 @@ int main(int argc, char** argv) {
                 meshes[meshes.size() / 2], hidden[hidden.size() / 2], triangles[triangles.size() / 2]);
     const bool cold = std::getenv("MESA_SHADER_CACHE_DISABLE") != nullptr;
     const double startupTarget = cold ? 250 : 150;
-    std::printf("  start-up to first presented frame: %.0f ms (target %.0f ms %s the shader cache)  %s\n",
-                startup * 1000, startupTarget, cold ? "without" : "with",
-                startup * 1000 <= startupTarget ? "ok" : "SLOWER THAN TARGET");
+    std::printf(
+        "  start-up to first presented frame: %.0f ms (target %.0f ms %s the shader cache)  %s;\n"
+        "  the main menu's first frame at %.0f ms\n",
+        startup * 1000, startupTarget, cold ? "without" : "with",
+        startup * 1000 <= startupTarget ? "ok" : "SLOWER THAN TARGET", menuShown * 1000);
     std::printf(
         "  peak memory (resident): %.0f MB (target 140 MB)  %s; at the first frame %.0f MB,\n"
         "  the heap's part at the end %.0f MB\n",

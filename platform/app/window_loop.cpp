@@ -21,6 +21,7 @@
 #include "platform/render/bitmap.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/settings_store.h"
 #include "platform/view/scene_renderer.h"
@@ -86,6 +87,9 @@ std::filesystem::path screenshotPath() {
     return file;
 }
 
+// The window that shows the start-up screen as soon as its objects are enabled (see open()).
+GameWindow* startupShownBy = nullptr;
+
 }  // namespace
 
 std::string noDisplayMessage(const std::string& reason, const std::string& command) {
@@ -111,6 +115,7 @@ struct GameWindow::Impl {
     FrameStats stats;
     std::deque<Clock::time_point> presents;
     Clock::time_point lastPresent = Clock::now();
+    long presented = 0;
     double frameMs = 0;
     // runFrame's pacing: seconds of simulation owed, since the frame before.
     bool pacing = false;
@@ -149,6 +154,7 @@ WindowSettings GameWindow::placement() const {
 Renderer& GameWindow::renderer() { return *impl_->renderer; }
 InGameConsole& GameWindow::console() { return impl_->console; }
 const FrameStats& GameWindow::frameStats() const { return impl_->stats; }
+long GameWindow::presentedFrames() const { return impl_->presented; }
 
 bool GameWindow::open(const WindowSettings& settings, std::string& error) {
     Impl& w = *impl_;
@@ -157,6 +163,8 @@ bool GameWindow::open(const WindowSettings& settings, std::string& error) {
         error = noDisplayMessage("DISPLAY is not set", settings.command);
         return false;
     }
+    // The fonts bake on a thread of their own while the driver sets up the GL context.
+    Renderer::bakeFontsAhead();
     if (!w.window.open("morphbot", settings.width, settings.height, settings.fullscreen,
                        settings.x.value_or(Window::kCentred), settings.y.value_or(Window::kCentred))) {
         error = noDisplayMessage(reasonOf(w.window.error()), settings.command);
@@ -178,11 +186,30 @@ bool GameWindow::open(const WindowSettings& settings, std::string& error) {
     c.setFrameStep(1.0 / w.window.refreshRate());
     c.setFrameRunner([&w](double dt) { w.runNestedFrame(dt); });
     c.setScreenshot([this](const std::string& file, std::string& why) { return screenshot(file, why); });
+    // The start-up scene (build position 0) loads the main menu as it starts, so the first frame
+    // would wait for the menu to be read and built and for its 3D view's programs. A window
+    // that has shown nothing yet draws and presents the start-up screen once its objects are
+    // enabled, before they start; the menu follows from the next frame, and everything else
+    // that is not needed for that first frame (the sound device, the gamepads) comes after it.
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        SceneLoader::addLoadedHook([] {
+            GameWindow* shown = startupShownBy;
+            if (shown && Scenes::activeIndex() == 0 && shown->impl_->presented == 0) {
+                shown->draw();
+                shown->present();
+            }
+            if (shown && shown->impl_->presented > 0) startupShownBy = nullptr;
+        });
+    }
+    if (w.presented == 0) startupShownBy = this;
     return true;
 }
 
 void GameWindow::close() {
     Impl& w = *impl_;
+    if (startupShownBy == this) startupShownBy = nullptr;
     Screen::attach(nullptr);
     w.scene.reset();
     w.renderer.reset();  // its GL objects need the context, which goes with the window
@@ -328,6 +355,7 @@ void GameWindow::present() {
         else mb::log("screenshot: " + error);
     }
     w.window.swap();
+    ++w.presented;
     w.stats = w.renderer->stats();
     Clock::time_point now = Clock::now();
     w.frameMs = std::chrono::duration<double, std::milli>(now - w.lastPresent).count();

@@ -3,7 +3,7 @@
 //
 //   GameWindow window;
 //   if (!window.open({1280, 720, false}, error)) ...   // before Engine::start
-//   Engine::start(...); Scenes::load(0);
+//   Engine::start(...); Scenes::load(0);               // presents the start-up screen at once
 //   window.run();                                      // until the game or the window quits
 //
 // Each presented frame runs the simulation in fixed steps of 1/refresh seconds (the display's
@@ -94,6 +94,8 @@ public:
     InGameConsole& console();
     // The last presented frame's figures.
     const FrameStats& frameStats() const;
+    // Frames presented since the window opened (the start-up screen's early one included).
+    long presentedFrames() const;
 
     struct Impl;
 

@@ -55,8 +55,12 @@ bool Engine::start(const EngineOptions& options, std::string& error) {
     Log::openFile(Paths::data() / "morphbot.log");
     Prefs::open(Paths::data());
     Random::seed(options.seed);
-    // Headless runs never touch a sound device; the mixer still keeps exact state.
-    Mixer::main().openDevice(!options.headless, options.verbose);
+    // Headless runs never touch a sound device; the mixer still keeps exact state. With a
+    // window the device opens in the first frame, after the start-up screen is up (opening it
+    // takes OpenAL tens of milliseconds); what plays by then is heard from where it has got to.
+    Mixer::main().openDevice(false);
+    soundPending_ = !options.headless;
+    verbose_ = options.verbose;
     if (!std::filesystem::is_directory(Paths::content())) {
         error = "content folder not found: " + Paths::content().string();
         error += options.content.empty() ? " (nor ../share/morphbot beside the program; pass --content DIR)"
@@ -67,6 +71,10 @@ bool Engine::start(const EngineOptions& options, std::string& error) {
 }
 
 void Engine::frame(double unscaledDt) {
+    if (soundPending_) {
+        soundPending_ = false;
+        Mixer::main().openDevice(true, verbose_);
+    }
     // Key edges first, so every component of the frame sees the same presses.
     Input::main().nextFrame();
     if (frameTap_) frameTap_(unscaledDt);
@@ -84,6 +92,7 @@ void Engine::setListener(Vec3 position, Quat rotation) {
 }
 
 void Engine::shutdown() {
+    soundPending_ = false;
     if (Application::stopSignal()) mb::log("stopped by " + Application::stopSignalName());
     SceneLoader::unload();
     // Values a failed write left in memory get one more try.

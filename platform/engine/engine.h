@@ -19,8 +19,9 @@ struct EngineOptions {
 };
 
 struct Engine {
-    // Paths, the log file, the settings store, the build list and the random source. SIGINT
-    // and SIGTERM from here on set Application::stopSignal() (a second one ends the program).
+    // Paths, the log file, the settings store, the build list and the random source; with
+    // sound (not headless) the sound device opens in the first frame. SIGINT and SIGTERM from
+    // here on set Application::stopSignal() (a second one ends the program).
     static bool start(const EngineOptions& options, std::string& error);
     // One frame of `unscaledDt` seconds: input, physics steps, updates, sequences, late updates,
     // destruction, then any scene change asked for during the frame.
@@ -39,6 +40,7 @@ private:
     static inline Vec3 listenerPosition_;
     static inline Quat listenerRotation_;
     static inline std::function<void(double)> frameTap_;
+    static inline bool soundPending_ = false, verbose_ = false;
 };
 
 }  // namespace mb

@@ -7,6 +7,8 @@
 #include <optional>
 #include <array>
 #include <cstddef>
+#include <future>
+#include <mutex>
 #include <numeric>
 #include <unordered_map>
 #include <utility>
@@ -206,17 +208,20 @@ void setColor4(float* out, Color c) { out[0] = c.r, out[1] = c.g, out[2] = c.b, 
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(clamp01(v) * 255.0f + 0.5f); }
 
-// Uploads a texture with its whole mip chain, each level a 2×2 box filter of the one above.
-// Done here rather than by glGenerateMipmap, which costs Mesa's software renderer about 100 ms
-// a texture at start-up.
-void uploadMipmapped(GLenum internalFormat, GLenum format, int channels, int width, int height,
-                     std::vector<uint8_t> pixels, int maxLevel) {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    int level = 0;
+// A texture's mip chain from the picture down to 1x1 (or `maxLevel`), each level a 2x2 box
+// filter of the one above. Worked out here rather than by glGenerateMipmap, which costs Mesa's
+// software renderer about 100 ms a texture at start-up.
+struct MipChain {
+    int width = 0, height = 0;
+    std::vector<std::vector<uint8_t>> levels;
+};
+
+MipChain mipChain(int channels, int width, int height, std::vector<uint8_t> pixels, int maxLevel) {
+    MipChain chain{width, height, {}};
     for (;;) {
-        glTexImage2D(GL_TEXTURE_2D, level, GLint(internalFormat), width, height, 0, format, GL_UNSIGNED_BYTE,
-                     pixels.data());
-        if ((width == 1 && height == 1) || level == maxLevel) break;
+        chain.levels.push_back(std::move(pixels));
+        const std::vector<uint8_t>& above = chain.levels.back();
+        if ((width == 1 && height == 1) || int(chain.levels.size()) - 1 == maxLevel) break;
         int w = std::max(width / 2, 1), h = std::max(height / 2, 1);
         std::vector<uint8_t> next(size_t(w) * h * channels);
         for (int y = 0; y < h; ++y)
@@ -224,16 +229,29 @@ void uploadMipmapped(GLenum internalFormat, GLenum format, int channels, int wid
                 int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
                 int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
                 for (int c = 0; c < channels; ++c) {
-                    int sum = pixels[(size_t(y0) * width + x0) * channels + c] + pixels[(size_t(y0) * width + x1) * channels + c] +
-                              pixels[(size_t(y1) * width + x0) * channels + c] + pixels[(size_t(y1) * width + x1) * channels + c];
+                    int sum = above[(size_t(y0) * width + x0) * channels + c] +
+                              above[(size_t(y0) * width + x1) * channels + c] +
+                              above[(size_t(y1) * width + x0) * channels + c] +
+                              above[(size_t(y1) * width + x1) * channels + c];
                     next[(size_t(y) * w + x) * channels + c] = uint8_t((sum + 2) / 4);
                 }
             }
         pixels = std::move(next);
         width = w, height = h;
-        ++level;
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+    return chain;
+}
+
+// Uploads the levels into the bound texture.
+void uploadMipmapped(GLenum internalFormat, GLenum format, const MipChain& chain) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int width = chain.width, height = chain.height;
+    for (size_t level = 0; level < chain.levels.size(); ++level) {
+        glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(internalFormat), width, height, 0, format, GL_UNSIGNED_BYTE,
+                     chain.levels[level].data());
+        width = std::max(width / 2, 1), height = std::max(height / 2, 1);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(chain.levels.size()) - 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
@@ -270,6 +288,37 @@ MeshData cornerBox() {
         }
     }
     return m;
+}
+
+// A font's atlas as it goes up, with its levels (deep ones would blend neighbouring glyphs into
+// each other: four levels at most): one byte of coverage a texel, which texture swizzles turn
+// into white with that alpha; WebGL2 has no swizzles, so in a browser white with the coverage
+// as alpha.
+MipChain fontAtlasLevels(const Font& f) {
+#ifdef __EMSCRIPTEN__
+    std::vector<uint8_t> white(f.atlas().size() * 4, 255);
+    for (size_t i = 0; i < f.atlas().size(); ++i) white[i * 4 + 3] = f.atlas()[i];
+    return mipChain(4, f.atlasWidth(), f.atlasHeight(), std::move(white), 3);
+#else
+    return mipChain(1, f.atlasWidth(), f.atlasHeight(), f.atlas(), 3);
+#endif
+}
+
+// Fonts baked on a thread of their own (Renderer::bakeFontsAhead) until a renderer takes them.
+struct BakedFont {
+    Font font;
+    bool ok = false;
+    std::string error;
+    MipChain atlas;  // the atlas's levels, ready to upload
+};
+struct FontsAhead {
+    std::mutex lock;
+    std::filesystem::path file[2];
+    std::future<BakedFont> baked[2];
+};
+FontsAhead& fontsAhead() {
+    static FontsAhead ahead;
+    return ahead;
 }
 
 Bitmap makeDisc(int size, bool soft) {
@@ -324,6 +373,7 @@ struct Renderer::Impl {
     } lineProgram;
     struct UiProgram {
         GLuint id = 0;
+        bool failed = false;
         GLint canvasToNdc, texture;
     } uiPrograms[kUiKinds];
 
@@ -346,6 +396,7 @@ struct Renderer::Impl {
     Font fonts[2];
     bool fontTried[2] = {false, false}, fontFailed[2] = {false, false};
     GLuint fontTexture[2] = {0, 0};
+    MipChain fontLevels[2];  // baked ahead, until uploaded
 
     // The frame.
     int width = 1, height = 1;
@@ -391,6 +442,8 @@ struct Renderer::Impl {
 
     void release();
     bool loadFont(int style);
+    // The canvas program of one kind, built when first drawn with (radial fills are rare).
+    const UiProgram* uiProgram(UiKind kind);
     bool buildWorldPrograms();
     // The sky's, particles' and lines' programs; mesh programs are built as they are first drawn.
     bool prepareBasics();
@@ -467,6 +520,7 @@ void Renderer::Impl::release() {
     for (UiProgram& p : uiPrograms) {
         glDeleteProgram(p.id);
         p.id = 0;
+        p.failed = false;
     }
     for (MeshProgram& m : meshPrograms) {
         glDeleteProgram(m.id);
@@ -493,17 +547,9 @@ bool Renderer::init() {
         r.error = "the renderer needs an open window (no GL context is current)";
         return false;
     }
-    for (int kind = 0; kind < kUiKinds; ++kind) {
-        const char* defines = kind == int(UiKind::Plain)    ? "#define PLAIN\n"
-                              : kind == int(UiKind::Radial) ? "#define RADIAL\n"
-                                                            : "";
-        auto& p = r.uiPrograms[kind];
-        p.id = linkProgram(withDefines(shaders::kUiVertex, defines).c_str(),
-                           withDefines(shaders::kUiFragment, defines).c_str(), "canvas", r.error);
-        if (!p.id) return false;
-        p.canvasToNdc = glGetUniformLocation(p.id, "uCanvasToNdc");
-        p.texture = glGetUniformLocation(p.id, "uTexture");
-    }
+    // The plain and the textured canvas programs now, so that a driver that cannot build them
+    // fails here; the radial fill's when first drawn with.
+    if (!r.uiProgram(UiKind::Plain) || !r.uiProgram(UiKind::Textured)) return false;
     r.ready = true;
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     r.flushInParts = renderer && std::string_view(renderer).find("llvmpipe") != std::string_view::npos;
@@ -680,27 +726,59 @@ bool Renderer::Impl::useMeshProgram(int variant, int pointCount, const float* po
     return true;
 }
 
+void Renderer::bakeFontsAhead() {
+    // A page has no threads of its own: there the renderer bakes them.
+#ifndef __EMSCRIPTEN__
+    FontsAhead& ahead = fontsAhead();
+    std::lock_guard<std::mutex> hold(ahead.lock);
+    for (int style = 0; style < 2; ++style) {
+        if (ahead.baked[style].valid()) continue;
+        // The file is chosen here: the thread must not read paths the engine may be setting.
+        ahead.file[style] = Font::fileOf(style == 0 ? FontStyle::Normal : FontStyle::Bold);
+        ahead.baked[style] = std::async(std::launch::async, [file = ahead.file[style]] {
+            BakedFont b;
+            b.ok = b.font.load(file, b.error);
+            if (b.ok) b.atlas = fontAtlasLevels(b.font);
+            return b;
+        });
+    }
+#endif
+}
+
 bool Renderer::Impl::loadFont(int style) {
     if (!fontTried[style]) {
         fontTried[style] = true;
-        if (!fonts[style].load(Font::fileOf(style == 0 ? FontStyle::Normal : FontStyle::Bold), error)) {
+        std::filesystem::path file = Font::fileOf(style == 0 ? FontStyle::Normal : FontStyle::Bold);
+        std::optional<BakedFont> baked;
+        {
+            FontsAhead& ahead = fontsAhead();
+            std::lock_guard<std::mutex> hold(ahead.lock);
+            // Baked ahead from the same file (the content folder may have moved since).
+            if (ahead.baked[style].valid()) {
+                baked = ahead.baked[style].get();
+                if (ahead.file[style] != file) baked.reset();
+            }
+        }
+        bool ok = baked ? baked->ok : fonts[style].load(file, error);
+        if (baked) {
+            fonts[style] = std::move(baked->font);
+            fontLevels[style] = std::move(baked->atlas);
+            if (!ok) error = baked->error;
+        }
+        if (!ok) {
             error += " (install the package fonts-dejavu-core)";
             fontFailed[style] = true;
         }
     }
     if (fontFailed[style]) return false;
     if (fontTexture[style] || !ready) return true;  // measuring needs no texture
-    const Font& f = fonts[style];
     glGenTextures(1, &fontTexture[style]);
     glBindTexture(GL_TEXTURE_2D, fontTexture[style]);
-    // Deep mip levels would blend neighbouring glyphs into each other: four levels at most.
+    if (fontLevels[style].levels.empty()) fontLevels[style] = fontAtlasLevels(fonts[style]);
 #ifdef __EMSCRIPTEN__
-    // WebGL2 has no texture swizzles: the atlas goes up as white with the coverage as alpha.
-    std::vector<uint8_t> white(f.atlas().size() * 4, 255);
-    for (size_t i = 0; i < f.atlas().size(); ++i) white[i * 4 + 3] = f.atlas()[i];
-    uploadMipmapped(GL_RGBA8, GL_RGBA, 4, f.atlasWidth(), f.atlasHeight(), std::move(white), 3);
+    uploadMipmapped(GL_RGBA8, GL_RGBA, fontLevels[style]);
 #else
-    uploadMipmapped(GL_R8, GL_RED, 1, f.atlasWidth(), f.atlasHeight(), f.atlas(), 3);
+    uploadMipmapped(GL_R8, GL_RED, fontLevels[style]);
     // Coverage in red becomes white with that alpha, so text and images share one shader.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
@@ -712,6 +790,24 @@ bool Renderer::Impl::loadFont(int style) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return true;
+}
+
+const Renderer::Impl::UiProgram* Renderer::Impl::uiProgram(UiKind kind) {
+    UiProgram& p = uiPrograms[int(kind)];
+    if (p.id) return &p;
+    if (p.failed) return nullptr;
+    const char* defines = kind == UiKind::Plain ? "#define PLAIN\n" : kind == UiKind::Radial ? "#define RADIAL\n" : "";
+    p.id = linkProgram(withDefines(shaders::kUiVertex, defines).c_str(),
+                       withDefines(shaders::kUiFragment, defines).c_str(), "canvas", error);
+    if (!p.id) {
+        // Built after init only for radial fills, which are then left out: said once.
+        p.failed = true;
+        if (ready) mb::log("radial fills cannot be drawn: " + error);
+        return nullptr;
+    }
+    p.canvasToNdc = glGetUniformLocation(p.id, "uCanvasToNdc");
+    p.texture = glGetUniformLocation(p.id, "uTexture");
+    return &p;
 }
 
 MeshHandle Renderer::primitive(Primitive primitive) {
@@ -845,7 +941,7 @@ TextureHandle Renderer::createTexture(const Bitmap& image, bool repeat) {
     t.width = image.width, t.height = image.height;
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
-    uploadMipmapped(GL_RGBA8, GL_RGBA, 4, image.width, image.height, std::move(flipped), 1000);
+    uploadMipmapped(GL_RGBA8, GL_RGBA, mipChain(4, image.width, image.height, std::move(flipped), 1000));
     GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -1568,7 +1664,10 @@ void Renderer::Impl::flushUi() {
     }
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui.size() * sizeof(UiVertex)), ui.data(), GL_STREAM_DRAW);
+    for (const UiBatch& b : uiBatches)
+        if (b.kind == UiKind::Radial) uiProgram(UiKind::Radial);
     for (const UiProgram& p : uiPrograms) {
+        if (!p.id) continue;
         glUseProgram(p.id);
         glUniform2f(p.canvasToNdc, 2.0f * canvas.scale / canvas.pixels.x, 2.0f * canvas.scale / canvas.pixels.y);
         glUniform1i(p.texture, 0);
@@ -1580,6 +1679,7 @@ void Renderer::Impl::flushUi() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     for (const UiBatch& b : uiBatches) {
+        if (!uiPrograms[int(b.kind)].id) continue;
         glUseProgram(uiPrograms[int(b.kind)].id);
         if (b.texture) glBindTexture(GL_TEXTURE_2D, b.texture);
         glDrawElements(GL_TRIANGLES, GLsizei(b.quads * 6), GL_UNSIGNED_INT,

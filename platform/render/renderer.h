@@ -129,6 +129,10 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // Starts baking both fonts' atlases on a thread of their own, from the files Font::fileOf
+    // names now: called before the window's GL context is made (which takes the driver tens of
+    // milliseconds), the next renderer finds them ready. Without it a renderer bakes them itself.
+    static void bakeFontsAhead();
     // Needs the window's GL context current. On failure error() says why.
     bool init();
     // Builds every program a 3D view may use, now. Without it a view builds only the programs

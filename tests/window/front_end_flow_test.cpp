@@ -13,6 +13,7 @@
 #include "platform/core/world.h"
 #include "platform/render/bitmap.h"
 #include "platform/render/window.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/button.h"
@@ -98,7 +99,36 @@ protected:
 
 TEST_F(FrontEndFlow, FromStartUpIntoALevelAndBackWithTheMouseAlone) {
     Prefs::deleteAll();
+    // The start-up screen is up before the main menu is read and built: the window presents it
+    // while the start-up scene loads. This hook comes after the window's and looks once.
+    struct EarlyFrame {
+        bool looking = false;
+        long presented = -1;
+        std::string scene;
+        Bitmap shot;
+    };
+    static EarlyFrame early;
+    SceneLoader::addLoadedHook([] {
+        if (!early.looking) return;
+        early.looking = false;
+        early.presented = window_->presentedFrames();
+        early.scene = Scenes::activeName();
+        early.shot = window_->capture();
+    });
+    early.looking = true;
+    ASSERT_EQ(window_->presentedFrames(), 0);
     ASSERT_TRUE(Scenes::load(0));
+    EXPECT_EQ(early.scene, "Startup");
+    EXPECT_EQ(early.presented, 1);
+    int title = 0;  // the title's yellow, #ffd34d
+    for (int y = 0; y < early.shot.height; ++y)
+        for (int x = 0; x < early.shot.width; ++x) {
+            const uint8_t* p = early.shot.pixel(x, y);
+            title += p[0] > 200 && p[1] > 170 && p[1] < 240 && p[2] < 130;
+        }
+    EXPECT_GT(title, 2000) << "the start-up screen's title is not drawn";
+    EXPECT_EQ(window_->presentedFrames(), 1) << "the main menu waits for its own first frame";
+    expectScene("Wix03MainMenu");
     play(1);
     expectScene("Wix03MainMenu");
     Bitmap shot = window_->capture();
