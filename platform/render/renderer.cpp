@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/base/log.h"
+#include "platform/base/whole_file.h"
 #include "platform/render/occlusion.h"
 #include "platform/render/shaders.h"
 
@@ -735,12 +736,21 @@ void Renderer::bakeFontsAhead() {
         if (ahead.baked[style].valid()) continue;
         // The file is chosen here: the thread must not read paths the engine may be setting.
         ahead.file[style] = Font::fileOf(style == 0 ? FontStyle::Normal : FontStyle::Bold);
-        ahead.baked[style] = std::async(std::launch::async, [file = ahead.file[style]] {
-            BakedFont b;
-            b.ok = b.font.load(file, b.error);
-            if (b.ok) b.atlas = fontAtlasLevels(b.font);
-            return b;
-        });
+        // The file is read here too, only the baking goes to the thread: SDL's file layer keeps
+        // its error text per thread, and a thread SDL did not make never gives that back.
+        std::vector<unsigned char> data;
+        bool read = readWholeFile(ahead.file[style], data);
+        ahead.baked[style] =
+            std::async(std::launch::async, [file = ahead.file[style], read, data = std::move(data)]() mutable {
+                BakedFont b;
+                if (read) {
+                    b.ok = b.font.load(std::move(data), file.string(), b.error);
+                } else {
+                    b.error = file.string() + ": cannot open the font file";
+                }
+                if (b.ok) b.atlas = fontAtlasLevels(b.font);
+                return b;
+            });
     }
 #endif
 }
