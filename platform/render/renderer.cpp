@@ -737,17 +737,14 @@ void Renderer::bakeFontsAhead() {
         // The file is chosen here: the thread must not read paths the engine may be setting.
         ahead.file[style] = Font::fileOf(style == 0 ? FontStyle::Normal : FontStyle::Bold);
         // The file is read here too, only the baking goes to the thread: SDL's file layer keeps
-        // its error text per thread, and a thread SDL did not make never gives that back.
+        // its error text per thread, and a thread SDL did not make never gives that back. A file
+        // that cannot be read is left to the renderer, which says so when it needs the font.
         std::vector<unsigned char> data;
-        bool read = readWholeFile(ahead.file[style], data);
+        if (!readWholeFile(ahead.file[style], data)) continue;
         ahead.baked[style] =
-            std::async(std::launch::async, [file = ahead.file[style], read, data = std::move(data)]() mutable {
+            std::async(std::launch::async, [file = ahead.file[style], data = std::move(data)]() mutable {
                 BakedFont b;
-                if (read) {
-                    b.ok = b.font.load(std::move(data), file.string(), b.error);
-                } else {
-                    b.error = file.string() + ": cannot open the font file";
-                }
+                b.ok = b.font.load(std::move(data), file.string(), b.error);
                 if (b.ok) b.atlas = fontAtlasLevels(b.font);
                 return b;
             });
