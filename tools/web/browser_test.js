@@ -32,7 +32,15 @@ async function playByTouch(page, url) {
   await started(page);
   if (!await intoLevel(page, (ok, what, detail) => ok || check(false, 'test page: ' + what, detail))) return;
   const ask = line => page.evaluate(l => Module.morphbotConsole(l), line);
-  const position = async () => (await ask('print #robot.position')).match(/-?[\d.]+(e-?\d+)?/g).map(Number);
+  // Where the player's current form stands (the robot walks into the first level's tutorial
+  // pickup some 13 m ahead, which turns it into the bike in its place); null with the console's
+  // answer kept when it is not a position.
+  let answer = '';
+  const position = async () => {
+    answer = await ask('print @controls:Zeb888RoboTransformControler.current_obj.position');
+    const numbers = answer.match(/-?[\d.]+(e-?\d+)?/g);
+    return numbers && numbers.length === 3 ? numbers.map(Number) : null;
+  };
   let playing = false;
   for (let i = 0; i < 20 && !playing; i++) {
     await page.touchscreen.tap(640, 552);  // the briefing's Start
@@ -50,7 +58,8 @@ async function playByTouch(page, url) {
   const cdp = await page.context().newCDPSession(page);
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   const stick = { id: 1, x: 140, y: 580 }, pushed = { id: 1, x: 140, y: 490 }, fire = { id: 2, x: 970, y: 623 };
-  const from = await position();
+  const from = await position(), before = answer;
+  await ask('sounds clear');
   await touch('touchStart', [stick]);
   await page.waitForTimeout(100);
   await touch('touchMove', [pushed]);
@@ -59,15 +68,16 @@ async function playByTouch(page, url) {
   await page.waitForTimeout(150);
   await touch('touchEnd', [fire]);  // the fire button let go (its click), the stick still held
   await page.waitForTimeout(100);
-  const rocket = await ask('expect "#PlayerRocket(Clone)" != none');
+  // The launch sound says the rocket went (the rocket itself may have hit something by now,
+  // however slowly the page answers).
+  const rocket = await ask('expect sound rocket_launch 1');
   const held = await ask('expect /HUD/GameControls/playerjoystick:Joystick.isTouched == true');
-  await page.waitForTimeout(500);
   const to = await position();
   await touch('touchEnd', []);
-  const moved = Math.hypot(to[0] - from[0], to[2] - from[2]);
+  const moved = from && to ? Math.hypot(to[0] - from[0], to[2] - from[2]) : 0;
   check(rocket === '' && held === '' && moved > 1,
         'two fingers at once: the stick walks the robot (' + moved.toFixed(1) + ' m) while the fire button fires',
-        [rocket, held, 'from ' + from + ' to ' + to].join(' | '));
+        [rocket, held, 'from ' + before + ' to ' + answer].join(' | '));
 
   // The page hidden (a tab put in the background): SDL says the window is hidden, the level
   // pauses as with its pause button, and stays paused when the page shows again.
