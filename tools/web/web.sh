@@ -61,36 +61,34 @@ mb_web_fetch_source() {
     find "$src" -maxdepth 1 -type d -name "$pkg-*" | head -n 1
 }
 
-mb_web_build_bullet() {
-    local dir build="$MB_WEB_CACHE/work/bullet"
-    dir="$(mb_web_fetch_source bullet)" || return 1
-    mb_say "building Bullet for WebAssembly (about a minute, once)"
+# One library's Debian source built with Emscripten's CMake and installed into the prefix:
+#   mb_web_build_library NAME SOURCE-PACKAGE WORK-FOLDER "WHAT IT TAKES" CMAKE-OPTION...
+mb_web_build_library() {
+    local name="$1" package="$2" build="$MB_WEB_CACHE/work/$3" takes="$4" dir
+    shift 4
+    dir="$(mb_web_fetch_source "$package")" || return 1
+    mb_say "building $name for WebAssembly ($takes)"
     rm -rf "$build"
     emcmake cmake -S "$dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$MB_WEB_PREFIX" \
-        -DBUILD_SHARED_LIBS=OFF -DINSTALL_LIBS=ON -DBUILD_EXTRAS=OFF -DBUILD_BULLET2_DEMOS=OFF \
-        -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
-        -DBUILD_BULLET3=OFF -DUSE_DOUBLE_PRECISION=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF >"$build.log" 2>&1 &&
+        "$@" >"$build.log" 2>&1 &&
         cmake --build "$build" -j"${MB_JOBS:-4}" >>"$build.log" 2>&1 &&
         cmake --install "$build" >>"$build.log" 2>&1 || {
-        mb_say "Bullet's build failed; its log: $build.log"
+        mb_say "$name's build failed; its log: $build.log"
         return 1
     }
     rm -rf "$build"
 }
 
+mb_web_build_bullet() {
+    mb_web_build_library Bullet bullet bullet "about a minute, once" \
+        -DBUILD_SHARED_LIBS=OFF -DINSTALL_LIBS=ON -DBUILD_EXTRAS=OFF -DBUILD_BULLET2_DEMOS=OFF \
+        -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
+        -DBUILD_BULLET3=OFF -DUSE_DOUBLE_PRECISION=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF
+}
+
 mb_web_build_sdl2() {
-    local dir build="$MB_WEB_CACHE/work/sdl2"
-    dir="$(mb_web_fetch_source libsdl2)" || return 1
-    mb_say "building SDL2 for WebAssembly (about five minutes, once: each feature check is a compiler run)"
-    rm -rf "$build"
-    emcmake cmake -S "$dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$MB_WEB_PREFIX" \
-        -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF >"$build.log" 2>&1 &&
-        cmake --build "$build" -j"${MB_JOBS:-4}" >>"$build.log" 2>&1 &&
-        cmake --install "$build" >>"$build.log" 2>&1 || {
-        mb_say "SDL2's build failed; its log: $build.log"
-        return 1
-    }
-    rm -rf "$build"
+    mb_web_build_library SDL2 libsdl2 sdl2 "about five minutes, once: each feature check is a compiler run" \
+        -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
 }
 
 # The header-only libraries are Debian's own (nlohmann-json3-dev, libstb-dev): linked into the
