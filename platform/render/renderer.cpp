@@ -349,8 +349,13 @@ struct Renderer::Impl {
     // A software renderer (Mesa's llvmpipe) shades vertices on this thread and rasterises
     // only what has been flushed to its pixel threads: handing it the frame in parts lets
     // both work at once. A tiling GPU would rather have the frame whole.
-    bool flushInParts = false;
+    bool software = false;
     int trianglesUnflushed = 0;
+    // The software renderer does not hold the game back when its pixel threads fall behind:
+    // every frame queued keeps its binned triangles (several MB), and the driver keeps that
+    // memory once they are drawn. A frame is queued only when the last one is finished: its
+    // pixels are drawn while the game steps and while the next frame is handed over in parts.
+    GLsync lastFrame = nullptr;
 
     struct MeshProgram {
         GLuint id = 0;
@@ -512,6 +517,8 @@ void Renderer::Impl::release() {
     boneBaseBuffer = boneTexture = 0;
     glDeleteTextures(2, fontTexture);
     fontTexture[0] = fontTexture[1] = 0;
+    if (lastFrame) glDeleteSync(lastFrame);
+    lastFrame = nullptr;
     GLuint buffers[] = {instanceBuffer, lineBuffer, particleBuffer, uiBuffer, uiIndexBuffer};
     glDeleteBuffers(5, buffers);
     GLuint vaos[] = {emptyVao, lineVao, particleVao, uiVao};
@@ -543,6 +550,7 @@ const std::string& Renderer::error() const { return impl_->error; }
 bool Renderer::init() {
     Impl& r = *impl_;
     r.release();
+    r.lastFrame = nullptr;  // a closed context took it with it
     r.error.clear();
     if (!SDL_GL_GetCurrentContext()) {
         r.error = "the renderer needs an open window (no GL context is current)";
@@ -553,7 +561,7 @@ bool Renderer::init() {
     if (!r.uiProgram(UiKind::Plain) || !r.uiProgram(UiKind::Textured)) return false;
     r.ready = true;
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    r.flushInParts = renderer && std::string_view(renderer).find("llvmpipe") != std::string_view::npos;
+    r.software = renderer && std::string_view(renderer).find("llvmpipe") != std::string_view::npos;
     glGenBuffers(1, &r.instanceBuffer);
     glGenBuffers(1, &r.boneBaseBuffer);
     glGenTextures(1, &r.boneTexture);
@@ -792,6 +800,8 @@ bool Renderer::Impl::loadFont(int style) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
 #endif
+    // The driver has its own copy; the font's atlas stays, should the texture be made again.
+    fontLevels[style] = {};
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -994,6 +1004,12 @@ void Renderer::beginFrame(int drawableWidth, int drawableHeight) {
     r.uiBatches.clear();
     r.clearPending = true;
     if (!r.ready) return;
+    if (r.lastFrame) {
+        // Bounded: a driver that never signals must not hang the game.
+        glClientWaitSync(r.lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1'000'000'000));
+        glDeleteSync(r.lastFrame);
+        r.lastFrame = nullptr;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, r.width, r.height);
 }
@@ -1242,7 +1258,7 @@ void Renderer::Impl::drawInstances(const GpuMesh& mesh, GLuint texture, size_t f
     } else {
         draw(variant & ~kSkinBits, 0, mesh.indexCount);
     }
-    if (flushInParts && trianglesUnflushed >= kTrianglesPerFlush) flush();
+    if (software && trianglesUnflushed >= kTrianglesPerFlush) flush();
 }
 
 void Renderer::Impl::hideOccluded() {
@@ -1491,7 +1507,7 @@ void Renderer::endScene() {
     r.drawLines();
     r.drawParticles();
     // The world rasterises while the canvas is laid out.
-    if (r.flushInParts) r.flush();
+    if (r.software) r.flush();
     glBindVertexArray(0);
     glViewport(0, 0, r.width, r.height);
 }
@@ -1701,6 +1717,10 @@ void Renderer::endFrame() {
     if (r.inScene) endScene();
     if (r.ready && r.clearPending) r.clearFrame(Color::black());
     if (r.ready) r.flushUi();
+    if (r.ready && r.software) {
+        if (r.lastFrame) glDeleteSync(r.lastFrame);
+        r.lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    }
     r.last = r.current;
 }
 
