@@ -1,6 +1,7 @@
 #include "platform/core/game_object.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/base/log.h"
 #include "platform/base/slab_pool.h"
@@ -23,7 +24,32 @@ void GameObject::operator delete(void* object, std::size_t size, std::align_val_
     detail::objectPool().give(object, size, align);
 }
 
+namespace {
+// The chunks not built yet, by object: few objects have one, so they are kept beside the
+// objects rather than in each. Never destroyed: objects freed at exit still take theirs out.
+std::unordered_map<const GameObject*, std::string>& chunkNames() {
+    static auto* names = new std::unordered_map<const GameObject*, std::string>;
+    return *names;
+}
+}  // namespace
+
+const std::string& GameObject::chunk() const {
+    static const std::string none;
+    return hasChunk_ ? chunkNames().at(this) : none;
+}
+
+void GameObject::setChunk(std::string name) {
+    if (name.empty()) {
+        if (hasChunk_) chunkNames().erase(this);
+        hasChunk_ = false;
+        return;
+    }
+    chunkNames()[this] = std::move(name);
+    hasChunk_ = true;
+}
+
 GameObject::~GameObject() {
+    if (hasChunk_) chunkNames().erase(this);
     detail::LookupIndex::main().remove(*this);
     // Children first, then our own components, so nothing outlives what it may point at.
     children_.clear();
@@ -63,6 +89,13 @@ void GameObject::refreshActiveInHierarchy(bool parentActive, bool deliver) {
             } else {
                 c->setLive(false);
             }
+        }
+        // The chunk's objects join the children the walk below goes through: they are enabled
+        // where they would have been had the scene's file held them.
+        if (now && hasChunk_ && activeInHierarchy_) {
+            std::string chunk = std::move(chunkNames().at(this));
+            setChunk({});
+            if (chunkHook_) chunkHook_(*this, chunk);
         }
     }
     for (size_t i = 0; i < children_.size(); ++i) {

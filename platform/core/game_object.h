@@ -69,6 +69,18 @@ public:
     void setActive(bool active);
     bool isTemplate() const { return isTemplate_; }
 
+    // --- chunks ---
+    // An object may leave its children to a chunk (content/chunks/NAME.json, written like a
+    // scene file): they are built the first time the object becomes active in a scene, just
+    // before the activation reaches them, so a scene need not build what it may never show (a
+    // level scene holds every level's set, and plays one). The chunk's name until then, else "".
+    // A copy takes the children built so far, not the chunk: the chunk's references name
+    // objects by their paths from the scene's top, which a copy elsewhere does not share.
+    const std::string& chunk() const;
+    void setChunk(std::string name);
+    // Builds the chunk's objects and puts them under the object (the scene loader sets it).
+    static void setChunkHook(void (*hook)(GameObject&, const std::string&)) { chunkHook_ = hook; }
+
     // --- hierarchy ---
     GameObject* parent() const { return parent_; }
     GameObject* root();
@@ -183,6 +195,7 @@ private:
 
     static inline uint64_t transformWrites_ = 0;
     static inline void (*followHook_)(GameObject&) = nullptr;
+    static inline void (*chunkHook_)(GameObject&, const std::string&) = nullptr;
 
     const WorldPose& world() const {
         if (worldStale_) updateWorld();
@@ -216,6 +229,7 @@ private:
     bool isTemplate_ : 1 = false;         // part of a template: never active, never called
     bool inScene_ : 1 = false;
     bool destroying_ : 1 = false;
+    bool hasChunk_ : 1 = false;  // its name is in the chunk table (game_object.cpp)
     // The world pose must be worked out again. When an object's is, so is that of everything
     // below it: marking stops at an object already marked.
     mutable bool worldStale_ : 1 = true;

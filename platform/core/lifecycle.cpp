@@ -57,6 +57,16 @@ GameObject* Lifecycle::adopt(std::unique_ptr<GameObject> root, GameObject* paren
     return o;
 }
 
+void Lifecycle::attachChildren(GameObject& parent, std::vector<std::unique_ptr<GameObject>> children) {
+    for (auto& child : children) {
+        GameObject* o = child.get();
+        if (parent.inScene_) markInScene(*o, true);
+        o->parent_ = &parent;
+        parent.children_.push_back(std::move(child));
+    }
+    detail::LookupIndex::changed();
+}
+
 std::unique_ptr<GameObject> Lifecycle::detachRoot(GameObject* root) {
     auto& roots = worldState().roots;
     auto it = std::find_if(roots.begin(), roots.end(), [&](auto& p) { return p.get() == root; });

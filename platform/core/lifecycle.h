@@ -8,6 +8,7 @@
 // destruction of what was destroyed during the frame.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -18,6 +19,9 @@ struct Lifecycle {
     // --- trees into and out of the scene ---
     // Puts a built tree (inactive, outside any scene) into the scene and starts its lifecycle.
     static GameObject* adopt(std::unique_ptr<GameObject> root, GameObject* parent = nullptr);
+    // Puts built trees (inactive, outside any scene) under `parent` as its last children, into
+    // the scene if it is there, without enabling them: for an activation on its way to them.
+    static void attachChildren(GameObject& parent, std::vector<std::unique_ptr<GameObject>> children);
     // A copy of a tree without placing it anywhere (inactive, outside the scene), with every
     // reference inside the copy pointing into the copy.
     static std::unique_ptr<GameObject> copyTree(const GameObject* original);

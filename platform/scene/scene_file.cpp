@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/log.h"
 #include "platform/base/whole_file.h"
 #include "platform/core/component.h"
 #include "platform/core/lifecycle.h"
@@ -68,6 +69,10 @@ struct Where {
     }
 };
 
+namespace {
+std::string displayName(const std::filesystem::path& file);
+}  // namespace
+
 // FNV-1a, which can go on from where a shorter text left it: an object's path is hashed as its
 // parent's path, a slash and its name.
 constexpr uint64_t kFnvStart = 14695981039346656037ull;
@@ -82,6 +87,12 @@ struct SceneBuilder {
     std::string file;
     bool forTemplate = false;
     std::string error;
+    // A chunk's objects go below an object of the scene: their paths begin with that object's
+    // ("Mode1/Level3/"), their references may name any object of the scene, and they nest as
+    // deep as the objects above them allow.
+    bool forChunk = false;
+    std::string pathAbove;  // with its last slash, or empty for a file's own top objects
+    int depthAbove = 0;
 
     // Every object of the file by its path from a top object ("HUD/Counter"), for references:
     // each with its name, the object above and the hash of its whole path. Looked up by that
@@ -129,7 +140,10 @@ struct SceneBuilder {
 
     uint32_t remember(uint32_t up, GameObject* o) {
         Path p{kFnvStart, up, uint32_t(o->name.size()), o->name, o};
-        if (up != Place::kNone) {
+        if (up == Place::kNone) {
+            p.hash = fnv(kFnvStart, pathAbove);
+            p.length += uint32_t(pathAbove.size());
+        } else {
             const Path& above = objectPaths[up];
             p.hash = fnv(above.hash, "/");
             p.length += above.length + 1;
@@ -151,7 +165,7 @@ struct SceneBuilder {
             const Path& p = objectPaths[at];
             if (path.size() < p.name.size() || path.substr(path.size() - p.name.size()) != p.name) return false;
             path.remove_suffix(p.name.size());
-            if (p.up == Place::kNone) return path.empty();
+            if (p.up == Place::kNone) return path == pathAbove;
             if (path.empty() || path.back() != '/') return false;
             path.remove_suffix(1);
             at = p.up;
@@ -170,7 +184,24 @@ struct SceneBuilder {
         first = nullptr;
         for (; it != byHash.end() && it->first == h; ++it)
             if (hasPath(it->second, path) && n++ == 0) first = objectPaths[it->second].object;
+        if (forChunk) {
+            // The chunk's own objects are not in the scene yet; the scene's are not in the table.
+            GameObject* inScene = nullptr;
+            for (auto& root : World::roots()) sceneObjectsAt(*root, path, n, inScene);
+            if (!first) first = inScene;
+        }
         return n;
+    }
+    // The objects of the scene at `path` from `o`'s parent, counted into n (names may hold a
+    // slash themselves, as in hasPath).
+    static void sceneObjectsAt(GameObject& o, std::string_view path, int& n, GameObject*& first) {
+        if (path.substr(0, o.name.size()) != o.name) return;
+        std::string_view rest = path.substr(o.name.size());
+        if (rest.empty()) {
+            if (n++ == 0) first = &o;
+        } else if (rest[0] == '/') {
+            for (auto& c : o.children()) sceneObjectsAt(*c, rest.substr(1), n, first);
+        }
     }
 
     static std::string spelt(const std::string& place) { return place; }
@@ -284,6 +315,7 @@ struct SceneBuilder {
         const Json* children = nullptr;
         const Json* set = nullptr;
         const Json* templateName = nullptr;
+        const Json* chunk = nullptr;
         const std::string_view* notOfObject = nullptr;
         const std::string_view* notOfInstance = nullptr;
 
@@ -302,6 +334,8 @@ struct SceneBuilder {
                     slot = &set, object = false;
                 } else if (k == "template") {
                     slot = &templateName, object = false;
+                } else if (k == "chunk") {
+                    slot = &chunk, instance = false;
                 } else {
                     object = instance = false;
                 }
@@ -333,9 +367,27 @@ struct SceneBuilder {
             for (size_t i = 0; i < list->size(); ++i)
                 if (!buildComponent((*list)[i], newPlace(place, "components", uint32_t(i)), *o)) return false;
         }
+        if (keys.chunk && !setChunk(*keys.chunk, keys.children != nullptr, place, *o)) return false;
         if (!queueChildren(keys.children, path, place, *o, depth)) return false;
         out = std::move(o);
         return true;
+    }
+
+    bool setChunk(const Json& j, bool hasChildren, uint32_t place, GameObject& o) {
+        const std::string here = key(at(place), "chunk");
+        if (!j.is_string()) return fail(here, "expected the name of a chunk");
+        const std::string name = j.str();
+        if (!isAssetName(name))
+            return fail(here, "'" + name + "' is not a chunk name (a plain name: no '/', '\\' or '..')");
+        if (hasChildren)
+            return fail(here, "an object has its children from \"children\" or from a \"chunk\", not both");
+        if (!std::filesystem::exists(chunkFile(name)))
+            return fail(here, "no chunk '" + name + "' (" + displayName(chunkFile(name)) + " does not exist)");
+        o.setChunk(name);
+        return true;
+    }
+    static std::filesystem::path chunkFile(const std::string& name) {
+        return Paths::content() / "chunks" / (name + ".json");
     }
 
     // Name, tag, activity and pose are set straight, with what the members' setters do to an
@@ -653,7 +705,9 @@ struct SceneBuilder {
     bool begin(const Json& doc, LoadedScene& out) {
         if (!doc.is_object()) return fail("", "a scene file is a JSON object with \"objects\"");
         for (auto& [k, v] : doc.items())
-            if (k != "objects" && k != "skybox") return fail(key("", k), "unknown key '" + std::string(k) + "' of a scene file");
+            if (k != "objects" && (k != "skybox" || forChunk))
+                return fail(key("", k),
+                            "unknown key '" + std::string(k) + "' of a " + (forChunk ? "chunk" : "scene file"));
         if (!doc.contains("objects") || !doc["objects"].is_array()) return fail("/objects", "expected an array of objects");
         if (doc.contains("skybox")) {
             if (!doc["skybox"].is_string()) return fail("/skybox", "expected the name of a material");
@@ -661,7 +715,8 @@ struct SceneBuilder {
         }
         const Json& objects = doc["objects"];
         for (size_t i = objects.size(); i-- > 0;)
-            jobs.push_back(Job{&objects[i], Place::kNone, newPlace(Place::kNone, "objects", uint32_t(i)), nullptr, 0});
+            jobs.push_back(
+                Job{&objects[i], Place::kNone, newPlace(Place::kNone, "objects", uint32_t(i)), nullptr, depthAbove});
         return true;
     }
 
@@ -920,5 +975,44 @@ const GameObject* Templates::get(const std::string& name) {
 }
 
 void Templates::clear() { templates().loaded.clear(); }
+
+// --- chunks ---
+
+bool SceneFiles::buildChunk(GameObject& holder, const std::string& name, std::string& error) {
+    const std::filesystem::path file = SceneBuilder::chunkFile(name);
+    if (!isAssetName(name)) {
+        error = "'" + name + "' is not a chunk name (a plain name: no '/', '\\' or '..')";
+        return false;
+    }
+    std::string text;
+    if (!readFile(file, text, error)) return false;
+    JsonDocument doc;
+    std::string spare;
+    if (!parse(displayName(file), text, doc, spare, error)) return false;
+    SceneBuilder b;
+    b.file = displayName(file);
+    b.forChunk = true;
+    b.pathAbove = holder.path() + "/";
+    for (const GameObject* o = &holder; o; o = o->parent()) ++b.depthAbove;
+    LoadedScene built;
+    if (!b.build(doc.root(), built)) {
+        error = b.error;
+        return false;
+    }
+    Lifecycle::attachChildren(holder, std::move(built.roots));
+    return true;
+}
+
+namespace {
+// A chunk that cannot be built leaves its object without children, and says why.
+void buildChunkOf(GameObject& holder, const std::string& name) {
+    std::string error;
+    if (!SceneFiles::buildChunk(holder, name, error)) mb::log(LogLevel::Error, error);
+}
+const bool chunksHooked = [] {
+    GameObject::setChunkHook(&buildChunkOf);
+    return true;
+}();
+}  // namespace
 
 }  // namespace mb

@@ -14,7 +14,9 @@
 //
 // References name an object by its path from a top object of the same file ("HUD/Counter"); a
 // component-typed field takes that object's component of the field's class, or the one named by
-// "component". {"template": "name"} names a template from content/templates.
+// "component". {"template": "name"} names a template from content/templates. {"name": "Level3",
+// "chunk": "Levels_3"} leaves an object's children to content/chunks/Levels_3.json, built the
+// first time the object becomes active (see GameObject::chunk).
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,6 +36,12 @@ struct SceneFiles {
     // message "FILE: PLACE: what was wrong" on a bad file.
     static bool load(const std::filesystem::path& file, LoadedScene& out, std::string& error);
     static bool loadText(const std::string& fileName, const std::string& text, LoadedScene& out, std::string& error);
+    // Builds chunk NAME (content/chunks/NAME.json: {"objects": [...]}) under `holder` as its last
+    // children, into the scene if `holder` is there, not yet enabled. Its objects' paths go on
+    // from the holder's, and its references name objects of the chunk or of the loaded scene by
+    // their whole paths, as in the scene's own file. False and "FILE: PLACE: what was wrong".
+    // An object's "chunk" is built through this when the object first becomes active.
+    static bool buildChunk(GameObject& holder, const std::string& name, std::string& error);
 };
 
 // A scene file built a slice at a time, for a background load that must keep the frames

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the game's scenes (content/scenes/*.json), the templates they copy
+"""Writes the game's scenes (content/scenes/*.json), the chunks they leave objects' children
+to (content/chunks/*.json, built when those objects first become active), the templates they copy
 (content/templates/*.json), the materials they draw with (content/materials/*.json) and the
 icons of the menus (content/sprites/*.png).
 
@@ -91,6 +92,8 @@ def build(registry):
     for name, (roots, sky) in scenes.items():
         w = Writer(registry, report, "content/scenes/%s.json" % name, shelf)
         files["scenes/%s.json" % name] = w.document(roots, sky)
+        for chunk, doc in w.chunks.items():
+            files["chunks/%s.json" % chunk] = doc
     return files, report
 
 

@@ -236,12 +236,15 @@ class Level:
         m2 = self.top(Obj("Mode2"))
         tg = self.top(Obj("Targets"))
         self.mode1, self.mode2, self.target_groups, self.goals = [], [], [], []
+        # Each level's set is a chunk of its own: a load builds only the level played.
         for k in range(10):
             g = Obj("Level%d" % k, active=False)
+            g.chunk = "Wix03GamePlay_Mode1_Level%d" % k
             m1.add(g)
             self.mode1.append(g)
         for k in range(10):
             g = Obj("Level%d" % k, active=False)
+            g.chunk = "Wix03GamePlay_Mode2_Level%d" % k
             m2.add(g)
             self.mode2.append(g)
         # What each level is about: its targets, enemies and tutorial.

@@ -175,6 +175,9 @@ class Obj(Node):
         self.layer = layer
         self.active = active
         self.comps = list(comps)
+        # The name of a chunk (content/chunks/NAME.json) that holds the children instead of the
+        # file: the game builds them when the object first becomes active.
+        self.chunk = None
         for c in children:
             self.add(c)
 
@@ -278,6 +281,8 @@ class Writer:
         self.file = file_name
         self.paths = {}
         self.components = {}  # id(obj) -> set of component classes that are written
+        self.chunks = {}  # chunk name -> its document, written beside the file
+        self._chunk = None  # the chunk being written, None for the file itself
 
     # --- paths ---
 
@@ -311,6 +316,11 @@ class Writer:
         if not ref.sub and target is not ref.target:
             raise SceneError("%s: %s: reference to an object named '%s' that is not part of the file" %
                              (self.file, where, path))
+        # A chunk's objects exist only once it is built: only its own objects may point at them.
+        inside = _chunk_of(ref.target)
+        if inside is not None and inside != self._chunk:
+            raise SceneError("%s: %s: reference to '%s' in chunk '%s', which is built only when its object "
+                             "becomes active" % (self.file, where, path, inside))
         return path, target, self.components.get(id(target), set())
 
     # --- values ---
@@ -424,7 +434,14 @@ class Writer:
                     comps.append(j)
             if comps:
                 out["components"] = comps
-        if o.children:
+        if getattr(o, "chunk", None):
+            if o.chunk in self.chunks:
+                raise SceneError("%s: %s: chunk '%s' is written twice" % (self.file, where, o.chunk))
+            outer, self._chunk = self._chunk, o.chunk
+            self.chunks[o.chunk] = {"objects": [self._object(c) for c in o.children]}
+            self._chunk = outer
+            out["chunk"] = o.chunk
+        elif o.children:
             out["children"] = [self._object(c) for c in o.children]
         return out
 
@@ -438,6 +455,16 @@ class Writer:
 
 class _Skip(Exception):
     pass
+
+
+def _chunk_of(o):
+    """The chunk that holds `o` (that of the nearest object above it with one), or None."""
+    p = o.parent
+    while p is not None:
+        if getattr(p, "chunk", None):
+            return p.chunk
+        p = p.parent
+    return None
 
 
 def dumps(doc):

@@ -76,6 +76,29 @@ class WriterTest(unittest.TestCase):
                          "call Future.Go"):
             self.assertIn(expected, lines)
 
+    def test_a_chunk_holds_its_objects_children_and_only_they_point_into_it(self):
+        player = Obj("Player")
+        levels = Obj("Levels")
+        level = levels.add(Obj("Level1", active=False))
+        level.chunk = "Levels_1"
+        target = level.add(Obj("Target"))
+        target.comp("Panel", target=Ref(player), label=None)
+        level.add(Obj("Other")).comp("Panel", target=Ref(target))
+        controls = Obj("Controls")
+        controls.comp("Panel", target=Ref(level))
+        w = Writer(Known(), Report(), "test.json", Shelf())
+        doc = w.document([player, levels, controls])
+        held = doc["objects"][1]["children"][0]
+        self.assertEqual(held, {"name": "Level1", "active": False, "chunk": "Levels_1"})
+        chunk = w.chunks["Levels_1"]["objects"]
+        self.assertEqual([o["name"] for o in chunk], ["Target", "Other"])
+        self.assertEqual(chunk[0]["components"][0]["target"], {"ref": "Player"})
+        self.assertEqual(chunk[1]["components"][0]["target"], {"ref": "Levels/Level1/Target"})
+        # From outside the chunk its objects do not exist until it is built.
+        controls.comps[0].fields["target"] = Ref(target)
+        with self.assertRaisesRegex(SceneError, "in chunk 'Levels_1'"):
+            Writer(Known(), Report(), "test.json", Shelf()).document([player, levels, controls])
+
     def test_output_is_valid_json_with_short_values_inline(self):
         o = Obj("O", pos=(1, 2.00004, 0), rot=(0, 0, 0), scale=(1, 1, 1))
         o.comp("Text", text="a \"quoted\" text")

@@ -1,6 +1,8 @@
 // Scene and template files: what they build, and the errors a bad one gives.
 #include <gtest/gtest.h>
 
+#include "platform/base/log.h"
+#include "platform/base/whole_file.h"
 #include "platform/core/class_builder.h"
 #include "platform/core/lifecycle.h"
 #include "platform/scene/scene_fixture.h"
@@ -310,6 +312,77 @@ TEST_F(SceneFile, AReferenceFindsTheOneObjectAtItsPath) {
     }
 }
 
+// A chunk's objects are built when their object first becomes active, and then are what the
+// file would have given had it held them: the same tree and references, enabled and started in
+// the same order, found by the same look-ups.
+TEST_F(SceneFile, AChunkIsBuiltWhenItsObjectFirstBecomesActiveAsTheFileWouldHaveHeldIt) {
+    const std::string pieces = [] {
+        std::string text;
+        EXPECT_TRUE(readWholeFile(Paths::content() / "chunks" / "pieces.json", text));
+        const size_t from = text.find('['), to = text.rfind(']');
+        return text.substr(from + 1, to - from - 1);
+    }();
+    auto text = [](const std::string& holder) {
+        return R"({"objects": [{"name": "Player", "components": [{"type": "SceneProbe", "id": "player"}]},
+            {"name": "Group", "children": [{"name": "Holder", "active": false, )" +
+               holder + R"(}, {"name": "Last", "components": [{"type": "SceneProbe", "id": "last"}]}]}]})";
+    };
+    struct Run {
+        std::string tree;
+        std::vector<std::string> calls;
+    };
+    auto run = [&](const std::string& holder, bool chunked) {
+        Run r;
+        Lifecycle::reset();
+        journal().clear();
+        EXPECT_TRUE(load(text(holder))) << error;
+        for (auto& root : scene.roots) Lifecycle::adopt(std::move(root));
+        frames(1);
+        GameObject* h = World::findByPath("Group/Holder");
+        EXPECT_EQ(h->chunk(), chunked ? "pieces" : "");
+        EXPECT_EQ(h->childCount(), chunked ? 0 : 4);
+        EXPECT_EQ(World::findWithTag("Tagged"), nullptr);
+        journal().clear();
+        h->setActive(true);
+        frames(1);
+        r.calls = journal();
+        EXPECT_EQ(h->chunk(), "");
+        EXPECT_EQ(World::findWithTag("Tagged"), h->find("A"));
+        h->getComponentInChildren<ScenePiece>()->onHit.invoke();
+        EXPECT_EQ(h->find("B")->getComponent<ScenePiece>()->hits, 1);
+        // Built once: off and on again, the same children.
+        h->setActive(false);
+        h->setActive(true);
+        r.tree = describe(*World::findByPath("Group"));
+        return r;
+    };
+    const Run inline_ = run(R"("children": [)" + pieces + "]", false);
+    const Run chunk = run(R"("chunk": "pieces")", true);
+    EXPECT_EQ(chunk.tree, inline_.tree);
+    EXPECT_EQ(chunk.calls, inline_.calls);
+    EXPECT_NE(std::find(chunk.calls.begin(), chunk.calls.end(), "inner.start"), chunk.calls.end());
+
+    // A copy of an object whose chunk is not built takes no chunk (its references would name
+    // objects at the original's paths).
+    EXPECT_TRUE(load(text(R"("chunk": "pieces")"))) << error;
+    auto copy = Lifecycle::copyTree(scene.roots[1]->find("Holder"));
+    EXPECT_EQ(copy->chunk(), "");
+
+    // A chunk that cannot be built says where and why, and its object goes on without children.
+    Lifecycle::reset();
+    Log::clearRecorded();
+    EXPECT_TRUE(load(text(R"("chunk": "bad_chunk")"))) << error;
+    for (auto& root : scene.roots) Lifecycle::adopt(std::move(root));
+    GameObject* h = World::findByPath("Group/Holder");
+    h->setActive(true);
+    EXPECT_EQ(h->childCount(), 0);
+    ASSERT_FALSE(Log::recorded().empty());
+    EXPECT_EQ(Log::recorded().back(),
+              "content/chunks/bad_chunk.json: /objects/1/components/0/target: dangling reference "
+              "'Group/Holder/Nowhere': no object at that path in this file");
+    EXPECT_TRUE(h->activeInHierarchy());
+}
+
 struct BadCase {
     const char* what;
     const char* text;
@@ -377,54 +450,85 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"misspelt component",
                 R"({"objects": [{"name": "a", "components": [{"type": "ScenePeice"}]}]})",
                 {"/objects/0/components/0/type", "did you mean 'ScenePiece'"}},
-        BadCase{"component without a type", R"({"objects": [{"name": "a", "components": [{"count": 1}]}]})",
+        BadCase{"component without a type",
+                R"({"objects": [{"name": "a", "components": [{"count": 1}]}]})",
                 {"/objects/0/components/0", "needs a \"type\""}},
-        BadCase{"unknown field", fieldTexts()[0].c_str(),
+        BadCase{"unknown field",
+                fieldTexts()[0].c_str(),
                 {"/objects/0/components/0/cuont", "no field 'cuont'", "did you mean 'count'"}},
         BadCase{"string for a number", fieldTexts()[1].c_str(), {"/objects/0/components/0/count", "whole number"}},
         BadCase{"fraction for a whole number", fieldTexts()[2].c_str(), {"/components/0/count", "whole number"}},
         BadCase{"short vector", fieldTexts()[3].c_str(), {"/components/0/offset", "vector"}},
         BadCase{"number for a bool", fieldTexts()[4].c_str(), {"/components/0/flag", "true or false"}},
-        BadCase{"dangling reference", fieldTexts()[5].c_str(), {"/components/0/target", "dangling reference 'Nowhere'"}},
-        BadCase{"reference to an object without the component", fieldTexts()[6].c_str(),
+        BadCase{
+            "dangling reference", fieldTexts()[5].c_str(), {"/components/0/target", "dangling reference 'Nowhere'"}},
+        BadCase{"reference to an object without the component",
+                fieldTexts()[6].c_str(),
                 {"/components/0/peer", "'b' has no ScenePiece"}},
         BadCase{"a name where a reference goes", fieldTexts()[7].c_str(), {"/components/0/target", "reference"}},
         BadCase{"unknown asset", fieldTexts()[8].c_str(), {"/components/0/sound", "nope"}},
         BadCase{"bad array element", fieldTexts()[9].c_str(), {"/components/0/list/1", "reference"}},
         BadCase{"bad colour", fieldTexts()[10].c_str(), {"/components/0/tint", "#zz0000"}},
         BadCase{"unknown operation", fieldTexts()[11].c_str(), {"/onHit/0/op", "no operation 'Hti'", "'Hit'"}},
-        BadCase{"binding to an object without the component", fieldTexts()[12].c_str(),
+        BadCase{"binding to an object without the component",
+                fieldTexts()[12].c_str(),
                 {"/onHit/0/target", "'b' has no ScenePiece"}},
         BadCase{"binding argument of the wrong type", fieldTexts()[13].c_str(), {"/onHit/0/arg", "number"}},
         BadCase{"unknown key of a reference", fieldTexts()[14].c_str(), {"/target/compnent", "unknown key"}},
-        BadCase{"unknown key of an object", R"({"objects": [{"name": "a", "colour": 1}]})",
+        BadCase{"unknown key of an object",
+                R"({"objects": [{"name": "a", "colour": 1}]})",
                 {"/objects/0/colour", "unknown key 'colour'"}},
-        BadCase{"object without a name", R"({"objects": [{"name": "a"}, {"tag": "x"}]})",
+        BadCase{"object without a name",
+                R"({"objects": [{"name": "a"}, {"tag": "x"}]})",
                 {"/objects/1", "needs a \"name\""}},
         BadCase{"layer out of range", R"({"objects": [{"name": "a", "layer": 40}]})", {"/objects/0/layer"}},
-        BadCase{"bad child", R"({"objects": [{"name": "a", "children": [{"name": "b", "position": "up"}]}]})",
+        BadCase{"bad child",
+                R"({"objects": [{"name": "a", "children": [{"name": "b", "position": "up"}]}]})",
                 {"/objects/0/children/0/position", "vector"}},
         BadCase{"ambiguous reference",
                 R"({"objects": [{"name": "a", "components": [{"type": "ScenePiece", "target": {"ref": "b"}}]},
                                 {"name": "b"}, {"name": "b"}]})",
                 {"/objects/0/components/0/target", "ambiguous"}},
-        BadCase{"unknown template", R"({"objects": [{"template": "nothing"}]})",
+        BadCase{"unknown template",
+                R"({"objects": [{"template": "nothing"}]})",
                 {"/objects/0/template", "no template 'nothing'"}},
-        BadCase{"a template's own error", R"({"objects": [{"template": "bad_template"}]})",
+        BadCase{"a template's own error",
+                R"({"objects": [{"template": "bad_template"}]})",
                 {"/objects/0/template", "templates/bad_template.json", "/objects/0/components/0/cuont"}},
-        BadCase{"a template of two objects", R"({"objects": [{"template": "two_tops"}]})",
+        BadCase{"a template of two objects",
+                R"({"objects": [{"template": "two_tops"}]})",
                 {"/objects/0/template", "exactly one top object"}},
         BadCase{"a template containing itself", R"({"objects": [{"template": "loop"}]})", {"contains itself"}},
-        BadCase{"override of a missing object", R"({"objects": [{"template": "rocket", "set": {"Nope:ScenePiece.count": 1}}]})",
+        BadCase{"override of a missing object",
+                R"({"objects": [{"template": "rocket", "set": {"Nope:ScenePiece.count": 1}}]})",
                 {"/objects/0/set/Nope:ScenePiece.count", "no object 'Nope'"}},
-        BadCase{"override of a missing field", R"({"objects": [{"template": "rocket", "set": {":ScenePiece.cont": 1}}]})",
+        BadCase{"override of a missing field",
+                R"({"objects": [{"template": "rocket", "set": {":ScenePiece.cont": 1}}]})",
                 {"/set/:ScenePiece.cont", "no field 'cont'"}},
-        BadCase{"override of the wrong type", R"({"objects": [{"template": "rocket", "set": {":ScenePiece.count": "x"}}]})",
+        BadCase{"override of the wrong type",
+                R"({"objects": [{"template": "rocket", "set": {":ScenePiece.count": "x"}}]})",
                 {"/set/:ScenePiece.count", "whole number"}},
-        BadCase{"override written wrong", R"({"objects": [{"template": "rocket", "set": {"count": 1}}]})",
+        BadCase{"override written wrong",
+                R"({"objects": [{"template": "rocket", "set": {"count": 1}}]})",
                 {"/set/count", "Child/Path:Component.field"}},
-        BadCase{"unknown key of an instance", R"({"objects": [{"template": "rocket", "components": []}]})",
-                {"/objects/0/components", "unknown key"}}));
+        BadCase{"unknown key of an instance",
+                R"({"objects": [{"template": "rocket", "components": []}]})",
+                {"/objects/0/components", "unknown key"}},
+        BadCase{"a chunk of a template instance",
+                R"({"objects": [{"template": "rocket", "chunk": "pieces"}]})",
+                {"/objects/0/chunk", "unknown key 'chunk' of a template instance"}},
+        BadCase{"a chunk that is not a name",
+                R"({"objects": [{"name": "a", "chunk": 3}]})",
+                {"/objects/0/chunk", "expected the name of a chunk"}},
+        BadCase{"a chunk name with a path",
+                R"({"objects": [{"name": "a", "chunk": "../pieces"}]})",
+                {"/objects/0/chunk", "not a chunk name"}},
+        BadCase{"a missing chunk",
+                R"({"objects": [{"name": "a", "chunk": "nothing"}]})",
+                {"/objects/0/chunk", "no chunk 'nothing'", "content/chunks/nothing.json does not exist"}},
+        BadCase{"a chunk beside children",
+                R"({"objects": [{"name": "a", "chunk": "pieces", "children": []}]})",
+                {"/objects/0/chunk", "not both"}}));
 
 TEST_F(SceneFile, AFileOnDiskIsNamedByItsPathInContent) {
     EXPECT_FALSE(SceneFiles::load(Paths::content() / "scenes" / "Broken.json", scene, error));
