@@ -107,6 +107,9 @@ int main() {
         ++settled;
     }
     std::printf("asleep: %d of 1000 bodies after %d steps (%.0f s)\n", asleep(), settled, settled * 0.02);
+    int fallen = 0;
+    for (PhysicsBody* b : bodies) fallen += b->gameObject()->position().y < -1;
+    std::printf("fell through the city: %d of 1000 bodies\n", fallen);
     Figures still = measure(250);
     print("asleep:", still);
 

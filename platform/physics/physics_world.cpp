@@ -6,6 +6,7 @@
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -141,6 +142,26 @@ namespace {
 
 bool childPairAllowed(const btCollisionShape* a, const btCollisionShape* b);
 
+// The radius of a ball around the shape's centre that stays inside it: a body that moves further
+// than this in one step is swept (see DynamicsWorld).
+float innerRadius(const ColliderRec& c) {
+    const ColliderDesc& d = c.desc;
+    switch (d.kind) {
+        case ShapeKind::Box: return 0.5f * std::min({std::fabs(d.size.x), std::fabs(d.size.y), std::fabs(d.size.z)});
+        case ShapeKind::Sphere:
+        case ShapeKind::Capsule: return std::fabs(d.radius);
+        case ShapeKind::Mesh: {
+            // A hull: half its thinnest extent, as its faces may come closer to the centre than
+            // its box does.
+            btVector3 lo, hi;
+            c.shape->getAabb(btTransform::getIdentity(), lo, hi);
+            btVector3 half = (hi - lo) * 0.5f;
+            return 0.5f * half[half.minAxis()];
+        }
+    }
+    return 0;
+}
+
 // Puts a moving object's box into the broad phase. Bullet's broad phase checks a box against
 // everything it may overlap whenever the box changes, and a trigger sphere of a hundred metres
 // overlaps a great deal: so the box given to it is kept larger than the object, by a margin
@@ -164,8 +185,14 @@ void placeInBroadphase(btCollisionWorld& world, btCollisionObject* o) {
     btVector3 motion = info->boxed ? centre - info->lastCentre : btVector3(0, 0, 0);
     info->lastCentre = centre;
     if (info->boxed && lo.x() >= info->boxMin.x() && lo.y() >= info->boxMin.y() && lo.z() >= info->boxMin.z() &&
-        hi.x() <= info->boxMax.x() && hi.y() <= info->boxMax.y() && hi.z() <= info->boxMax.z())
+        hi.x() <= info->boxMax.x() && hi.y() <= info->boxMax.y() && hi.z() <= info->boxMax.z()) {
+        // Given again as it is: Bullet then leaves the box where it is, without looking for
+        // pairs, and keeps it among the moving ones. A box left alone for two steps goes to
+        // the tree of resting things, which is then rebuilt bit by bit for a hundred steps,
+        // and comes back, looking for pairs against both trees, when it moves again.
+        world.getBroadphase()->setAabb(o->getBroadphaseHandle(), info->boxMin, info->boxMax, world.getDispatcher());
         return;
+    }
     btVector3 half = (hi - lo) * 0.5f;
     btScalar margin = std::clamp(0.1f * half[half.maxAxis()], 0.05f, 1.0f);
     btVector3 grow(margin, margin, margin);
@@ -185,12 +212,40 @@ void placeInBroadphase(btCollisionWorld& world, btCollisionObject* o) {
 // alone (Bullet walks every collision object of the level for the few awake ones: static
 // colliders never move by themselves, and triggers riding on bodies are placed as their body
 // moves), and places them as above.
+//
+// Fast bodies: a body that would move further in a step than its inner radius (innerRadius,
+// kept as Bullet's motion threshold) is swept along the step with its own shape, and stops a
+// centimetre into the first thing it meets, keeping its velocity: the next step finds the
+// contact and meets it at the impact speed, where a thin or one-sided ground would otherwise
+// have let it through. Bullet's own sweep stands in a ball for the shape (a box coming down on
+// a corner then sinks in deeper than it can be pushed back out) and comes with predictive
+// contacts, which slow the body in the step before it touches: the contact's first step would
+// no longer see the impact speed, and they ignore bounciness. Both are left out.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
             if (btRigidBody* b = m_nonStaticRigidBodies[i]; b->isActive()) placeInBroadphase(*this, b);
     }
+    void createPredictiveContacts(btScalar) override {}
+    void integrateTransforms(btScalar dt) override {
+        btTransform predicted;
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody& b = *m_nonStaticRigidBodies[i];
+            b.setHitFraction(1);
+            if (!b.isActive() || b.isStaticOrKinematicObject()) continue;
+            b.predictIntegratedTransform(dt, predicted);
+            btScalar threshold = b.getCcdMotionThreshold();
+            if (threshold > 0 &&
+                (predicted.getOrigin() - b.getWorldTransform().getOrigin()).length2() > threshold * threshold) {
+                btScalar reached = sweepFastBody(b, predicted);
+                if (reached < 1) b.predictIntegratedTransform(dt * reached, predicted);
+            }
+            b.proceedToTransform(predicted);
+        }
+    }
+    // The share of the step's motion the body may make.
+    btScalar sweepFastBody(btRigidBody& b, const btTransform& to);
 };
 
 struct PairFilter : btOverlapFilterCallback {
@@ -754,6 +809,8 @@ struct PhysicsWorld::Impl {
                 shape = b.children[0]->shape.get();
         }
         b.rigid->setCollisionShape(shape);
+        // Fast bodies are swept (see DynamicsWorld); a compound is not.
+        b.rigid->setCcdMotionThreshold(shape == b.compound.get() ? 0.0f : innerRadius(*b.children[0]));
         if (!b.children.empty()) {
             // Bullet multiplies the two materials of a contact; square roots make that their mean.
             b.rigid->setFriction(std::sqrt(friction / float(b.children.size())));
@@ -969,11 +1026,18 @@ struct RayFilter {
     const PhysicsWorld::Impl& w;
     std::uint32_t mask;
     bool hitTriggers;
+    const std::function<bool(ColliderId)>* leaveOut = nullptr;
+    bool passes(const ColliderRec& c) const {
+        return w.passesQuery(c, mask, hitTriggers) && !(leaveOut && (*leaveOut)(c.id));
+    }
+    // Before any exact test: a body whose colliders are all left out is not looked at.
     bool objectMayHit(const btBroadphaseProxy* proxy) const {
         auto* info = static_cast<const ObjInfo*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
         if (!info) return false;
-        if (info->collider) return w.passesQuery(*info->collider, mask, hitTriggers);
-        return (info->layerBits & mask) != 0;
+        if (info->collider) return passes(*info->collider);
+        if ((info->layerBits & mask) == 0) return false;
+        return !leaveOut || !std::all_of(info->body->children.begin(), info->body->children.end(),
+                                         [&](const ColliderRec* c) { return (*leaveOut)(c->id); });
     }
 };
 
@@ -1031,7 +1095,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 
     void hitBox(const btCollisionObject& object) {
         ColliderRec* c = filter.w.colliderOf(&object, -1);
-        if (!c || !filter.w.passesQuery(*c, filter.mask, filter.hitTriggers)) return;
+        if (!c || !filter.passes(*c)) return;
         const btTransform& frame = object.getWorldTransform();
         btVector3 half = static_cast<const btBoxShape*>(object.getCollisionShape())->getHalfExtentsWithMargin();
         btVector3 a = frame.invXform(from), d = frame.invXform(to) - a;
@@ -1060,7 +1124,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderRec* c = filter.w.colliderOf(r.m_collisionObject, child);
-        if (!c || !filter.w.passesQuery(*c, filter.mask, filter.hitTriggers)) return m_closestHitFraction;
+        if (!c || !filter.passes(*c)) return m_closestHitFraction;
         if (startsInside(*c, from, filter.w)) return m_closestHitFraction;
         btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
                                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -1138,6 +1202,46 @@ struct SweepCollector : btCollisionWorld::ClosestConvexResultCallback {
     }
 };
 
+// What a fast body's sweep stops at: what the body would collide with, met on the way in.
+struct FastBodySweep : btCollisionWorld::ClosestConvexResultCallback {
+    const PhysicsWorld::Impl& w;
+    btRigidBody& me;
+    const btOverlappingPairCache& pairs;
+    btDispatcher& dispatcher;
+    int layer;
+
+    FastBodySweep(const PhysicsWorld::Impl& world, btRigidBody& body, const btOverlappingPairCache& p, btDispatcher& d,
+                  const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), w(world), me(body), pairs(p), dispatcher(d) {
+        m_collisionFilterGroup = body.getBroadphaseHandle()->m_collisionFilterGroup;
+        m_collisionFilterMask = body.getBroadphaseHandle()->m_collisionFilterMask;
+        const ColliderRec* own = w.colliderOf(&body, 0);
+        layer = own ? own->desc.layer : -1;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (other == &me || !other->hasContactResponse() || !other->getUserPointer()) return false;
+        if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+        if (!pairs.needsBroadphaseCollision(proxy, me.getBroadphaseHandle())) return false;
+        return dispatcher.needsCollision(&me, other) && dispatcher.needsResponse(&me, other);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // A surface it leaves, or comes less than a contact's reach closer to, does not stop it.
+        if (n.dot(m_convexToWorld - m_convexFromWorld) >= -gContactBreakingThreshold) return m_closestHitFraction;
+        auto* info = static_cast<const ObjInfo*>(r.m_hitCollisionObject->getUserPointer());
+        if (info->body && layer >= 0) {
+            int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            ColliderRec* c = w.colliderOf(r.m_hitCollisionObject, child);
+            if (c && !w.layersCollide(layer, c->desc.layer)) return m_closestHitFraction;
+        }
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
 // Contacts of the character capsule that push into it.
 struct PushCollector : btCollisionWorld::ContactResultCallback {
     const ColliderRec& self;
@@ -1167,6 +1271,21 @@ struct PushCollector : btCollisionWorld::ContactResultCallback {
 };
 
 }  // namespace
+
+btScalar DynamicsWorld::sweepFastBody(btRigidBody& b, const btTransform& predicted) {
+    if (!b.getCollisionShape()->isConvex()) return 1;
+    // Turning is left out of the sweep, as in Bullet's own.
+    const btTransform& from = b.getWorldTransform();
+    btTransform to(from.getBasis(), predicted.getOrigin());
+    const auto& impl = *static_cast<const ObjInfo*>(b.getUserPointer())->world;
+    FastBodySweep cb(impl, b, *getBroadphase()->getOverlappingPairCache(), *m_dispatcher1, from.getOrigin(),
+                     to.getOrigin());
+    convexSweepTest(static_cast<const btConvexShape*>(b.getCollisionShape()), from, to, cb);
+    if (!cb.hasHit()) return 1;
+    // A centimetre in, so that the next step's contact is sure to be found.
+    btScalar length = (to.getOrigin() - from.getOrigin()).length();
+    return std::min<btScalar>(1, cb.m_closestHitFraction + 0.01f / length);
+}
 
 // ============================================================================================
 
@@ -1799,11 +1918,17 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, PhysicsHit& hit, float m
 
 std::vector<PhysicsHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                                  std::uint32_t layerMask, bool hitTriggers) const {
+    return raycastAll(origin, direction, maxDistance, layerMask, hitTriggers, {});
+}
+
+std::vector<PhysicsHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                                 std::uint32_t layerMask, bool hitTriggers,
+                                                 const std::function<bool(ColliderId)>& leaveOut) const {
     Vec3 dir = direction.normalized();
     if (dir.sqrMagnitude() == 0 || !(maxDistance > 0)) return {};
     float length = std::min(maxDistance, kLongestRay);
     btVector3 from = bt(origin), to = bt(origin + dir * length);
-    RayCollector cb({*impl_, layerMask, hitTriggers}, from, to, true);
+    RayCollector cb({*impl_, layerMask, hitTriggers, leaveOut ? &leaveOut : nullptr}, from, to, true);
     impl_->world.rayTest(from, to, cb);
     std::vector<PhysicsHit>& hits = cb.hits;
     // One hit per collider (a mesh reports every triangle), the nearest.

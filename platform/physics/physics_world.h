@@ -13,6 +13,7 @@
 // std::invalid_argument, since it means the caller lost track of what it owns.
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -243,6 +244,10 @@ public:
     std::vector<PhysicsHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance = INFINITY,
                                        std::uint32_t layerMask = kAllLayers,
                                        bool hitTriggers = true) const;
+    // The same without the colliders `leaveOut` answers true for (a body whose colliders are
+    // all left out costs the ray no exact test).
+    std::vector<PhysicsHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask,
+                                       bool hitTriggers, const std::function<bool(ColliderId)>& leaveOut) const;
     // Colliders touching or inside the sphere, by id.
     std::vector<ColliderId> overlapSphere(Vec3 center, float radius,
                                           std::uint32_t layerMask = kAllLayers,

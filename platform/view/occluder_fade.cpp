@@ -50,17 +50,23 @@ void OccluderFade::lateUpdate() {
         // camera stands in too, where one from the camera would not.
         // Triggers never fade, so the rays leave them out from the start: the sensor spheres
         // of enemies and droids, tens of metres wide, often hold both the camera and the form,
-        // and each would cost the ray an exact test.
+        // and each would cost the ray an exact test. So do the form's own colliders, which the
+        // rays start inside and which never fade either.
         const Vec3 camera = gameObject()->position();
         PhysicsWorld* world = PhysicsScene::existing();
+        const std::function<bool(ColliderId)> ownCollider = [followedNow](ColliderId id) {
+            Collider* c = PhysicsScene::collider(id);
+            GameObject* o = c ? c->gameObject() : nullptr;
+            return o && (o == followedNow || o->isChildOf(followedNow));
+        };
         for (float up : {0.5f, targetHeight}) {
             if (!world) break;
             Vec3 from = followedNow->position() + Vec3{0, up, 0};
             Vec3 way = camera - from;
             float length = way.magnitude();
             if (length < 1e-3f) continue;
-            for (const PhysicsHit& hit :
-                 world->raycastAll(from, way / length, length + cameraRadius, kDefaultRaycastLayers, false)) {
+            for (const PhysicsHit& hit : world->raycastAll(from, way / length, length + cameraRadius,
+                                                           kDefaultRaycastLayers, false, ownCollider)) {
                 Collider* c = PhysicsScene::collider(hit.collider);
                 if (c && !c->isTrigger() && c->gameObject()) mark(*c->gameObject(), *followedNow);
             }

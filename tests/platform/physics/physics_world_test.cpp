@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace mb {
 namespace {
@@ -183,6 +184,47 @@ TEST(PhysicsBodies, KinematicBodyPushesDynamicOnesAndGetsADerivedVelocity) {
     w.setPose(pusher, {-10, 0.5f, 0}, Quat::identity());
     w.step(kDt);
     EXPECT_EQ(w.velocity(pusher).magnitude(), 0.0f);
+}
+
+// A body moving further in a step than its own size must still stop on a thin ground, and
+// its impact must carry the speed it hit with.
+TEST(PhysicsBodies, FastSmallBodiesStopOnAThinGroundAtTheirImpactSpeed) {
+    auto quad = std::make_shared<TriangleMesh>();  // one-sided, facing up
+    quad->vertices = {{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}};
+    quad->indices = {0, 1, 2, 0, 2, 3};
+    ColliderDesc sheet;
+    sheet.kind = ShapeKind::Mesh;
+    sheet.mesh = quad;
+    struct Case {
+        const char* what;
+        ColliderDesc ground;
+        Vec3 groundAt;
+        ColliderDesc body;
+        float rest;  // the height its centre comes to rest at
+    } cases[] = {
+        {"ball on a mesh", sheet, {}, sphere(0.1f), 0.1f},
+        {"box on a mesh", sheet, {}, box({0.2f, 0.2f, 0.2f}), 0.1f},
+        {"ball on a thin box", box({20, 0.05f, 20}), {0, -0.025f, 0}, sphere(0.1f), 0.1f},
+        {"box on a thin box", box({20, 0.05f, 20}), {0, -0.025f, 0}, box({0.3f, 0.1f, 0.3f}), 0.05f},
+    };
+    for (const Case& c : cases) {
+        PhysicsWorld w;
+        ColliderId ground = w.addCollider(c.ground, c.groundAt, Quat::identity());
+        BodyId b = w.addBody(BodyDesc{}, {0.3f, 3.1f, 0.2f}, Quat::identity());
+        w.addCollider(c.body, {}, Quat::identity(), b);
+        w.setVelocity(b, {0, -60, 0});  // 1.2 m a step, six times its size
+        std::vector<ContactEvent> log;
+        run(w, 100, &log);
+        EXPECT_NEAR(w.position(b).y, c.rest, 0.02f) << c.what;
+        if (log.empty()) {
+            ADD_FAILURE() << c.what << ": it met nothing";
+            continue;
+        }
+        EXPECT_EQ(log[0].kind, ContactKind::CollisionEnter) << c.what;
+        EXPECT_EQ(log[0].a, ground) << c.what;
+        EXPECT_NEAR(log[0].relativeVelocity.y, 60.0f, 1.0f) << c.what;  // a's (the ground's) less b's
+        EXPECT_EQ(count(log, ContactKind::CollisionExit), 0) << c.what;
+    }
 }
 
 TEST(PhysicsBodies, SeveralCollidersMakeOneBodyAndNameTheirOwnContacts) {
@@ -439,6 +481,22 @@ TEST_F(QueryLayout, RaycastAllListsEveryColliderNearestFirst) {
     EXPECT_EQ(hits[2].collider, b);
     EXPECT_NEAR(hits[2].distance, 19, 1e-3f);
     EXPECT_EQ(w.raycastAll({0, 0, 0}, {0, 0, 1}, 15, kAllLayers, false).size(), 1u);
+
+    // Colliders the caller leaves out: a static one, and one or both of a body's.
+    BodyDesc k;
+    k.isKinematic = true;
+    BodyId body = w.addBody(k, {0, 0, 15}, Quat::identity());
+    ColliderId front = w.addCollider(box({1, 1, 1}), {0, 0, -1}, Quat::identity(), body);
+    ColliderId back = w.addCollider(sphere(0.5f), {0, 0, 1}, Quat::identity(), body);
+    auto met = [&](const std::function<bool(ColliderId)>& leaveOut) {
+        std::vector<ColliderId> ids;
+        for (const PhysicsHit& h : w.raycastAll({0, 0, 0}, {0, 0, 1}, INFINITY, kAllLayers, false, leaveOut))
+            ids.push_back(h.collider);
+        return ids;
+    };
+    EXPECT_EQ(met({}), (std::vector<ColliderId>{a, front, back, b}));
+    EXPECT_EQ(met([&](ColliderId c) { return c == a || c == back; }), (std::vector<ColliderId>{front, b}));
+    EXPECT_EQ(met([&](ColliderId c) { return c == front || c == back; }), (std::vector<ColliderId>{a, b}));
 }
 
 TEST_F(QueryLayout, OverlapSphereFindsTouchedCollidersByMaskAndTriggerRule) {
