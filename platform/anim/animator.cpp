@@ -30,6 +30,7 @@ const char* typeName(ParamType t) {
 void Animator::setController(std::shared_ptr<AnimatorController> controller) {
     restoreRestPose();
     controller_ = std::move(controller);
+    for (auto& name : playedNames_) name.clear();
     bindings_.clear();
     stateBindings_.clear();
     stateKeys_.clear();
@@ -189,7 +190,22 @@ void Animator::play(const std::string& state) {
         warnOnce("has no controller (play '" + state + "')");
         return;
     }
-    int s = controller_->stateIndex(state);
+    // The last two names asked for are kept with their states: walkers that pause and go on
+    // ask for their idle and walk states by name every frame.
+    int s = -1;
+    if (!playedNames_[0].empty() && playedNames_[0] == state) {
+        s = playedStates_[0];
+    } else if (!playedNames_[1].empty() && playedNames_[1] == state) {
+        s = playedStates_[1];
+    } else {
+        s = controller_->stateIndex(state);
+        if (s >= 0) {
+            playedNames_[1] = std::move(playedNames_[0]);
+            playedStates_[1] = playedStates_[0];
+            playedNames_[0] = state;
+            playedStates_[0] = s;
+        }
+    }
     if (s < 0) {
         warnOnce("no state named '" + state + "'");
         return;
@@ -380,6 +396,7 @@ const std::vector<int>& Animator::bindingsOf(int state) {
     auto& list = stateBindings_[size_t(state)];
     if (stateBound_[size_t(state)]) return list;
     stateBound_[size_t(state)] = true;
+    ++bindEpoch_;
     list.clear();
     const auto& s = controller_->states[size_t(state)];
     stateKeys_.resize(stateBindings_.size());
@@ -409,16 +426,58 @@ const std::vector<int>& Animator::bindingsOf(int state) {
     return list;
 }
 
+bool Animator::bindsAllInOrder(int state, const std::vector<int>& list) {
+    if (inOrder_.state != state || inOrder_.epoch != bindEpoch_) {
+        inOrder_.state = state;
+        inOrder_.epoch = bindEpoch_;
+        inOrder_.holds = list.size() == bindings_.size();
+        for (size_t i = 0; inOrder_.holds && i < list.size(); ++i) inOrder_.holds = list[i] == int(i);
+    }
+    return inOrder_.holds;
+}
+
+namespace {
+// Where in its clip a state's playback is.
+double clipTime(const AnimatorController::State& s, double elapsed) {
+    double length = s.clip->length;
+    double t = s.loops() ? std::fmod(elapsed, length) : std::min(elapsed, length);
+    if (t < 0) t += length;
+    return t;
+}
+}  // namespace
+
 void Animator::applyPose() {
+    // The usual case: one state playing, whose clip moves every part this animator has moved,
+    // in the order they were first bound. Each part is then written as it is sampled, as the
+    // general way below would write it.
+    if (next_.state < 0) {
+        const auto& s = controller_->states[size_t(current_.state)];
+        if (s.clip) {
+            const auto& list = bindingsOf(current_.state);
+            if (bindsAllInOrder(current_.state, list)) {
+                auto& keys = stateKeys_[size_t(current_.state)];
+                const float t = float(clipTime(s, current_.elapsed));
+                for (size_t i = 0; i < list.size(); ++i) {
+                    Binding& b = bindings_[i];
+                    const auto& curve = s.clip->curves[i];
+                    Vec3 v = s.clip->apply(curve, AnimationClip::sample(curve, t, keys[i]), b.rest);
+                    if (GameObject* target = b.target.get()) {
+                        write(*target, b.property, v);
+                        b.animated = true;
+                    }
+                }
+                return;
+            }
+        }
+    }
+
     for (auto& b : bindings_) b.hasA = b.hasB = false;
     auto sampleInto = [&](const Playing& p, bool intoA) {
         const auto& s = controller_->states[size_t(p.state)];
         if (!s.clip) return;
         const auto& list = bindingsOf(p.state);
         auto& keys = stateKeys_[size_t(p.state)];
-        double length = s.clip->length;
-        double t = s.loops() ? std::fmod(p.elapsed, length) : std::min(p.elapsed, length);
-        if (t < 0) t += length;
+        double t = clipTime(s, p.elapsed);
         for (size_t i = 0; i < list.size(); ++i) {
             if (list[i] < 0) continue;
             Binding& b = bindings_[size_t(list[i])];

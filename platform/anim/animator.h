@@ -19,6 +19,7 @@
 // Paths: `:Animator.params.NAME` reads a parameter, `:Animator.state` is the full path of the
 // current state of the base layer ("Base Layer.Active"); during a cross-fade that is still the
 // state being left.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +120,8 @@ private:
     void fireEvents(Playing& p, double from);
     const std::vector<int>& bindingsOf(int state);
     void applyPose();
+    // The state's curves bind every binding, the i-th curve the i-th binding.
+    bool bindsAllInOrder(int state, const std::vector<int>& list);
     static Vec3 read(const GameObject& o, AnimationClip::Property p);
     static void write(GameObject& o, AnimationClip::Property p, Vec3 v);
 
@@ -133,6 +136,15 @@ private:
     std::vector<std::vector<int>> stateBindings_;  // per state, per curve: binding index or -1
     std::vector<std::vector<uint32_t>> stateKeys_;  // per state, per curve: the key sampled last
     std::vector<bool> stateBound_;
+    // play()'s names found last, with their states in controller_ (empty: none).
+    std::string playedNames_[2];
+    int playedStates_[2] = {-1, -1};
+    uint64_t bindEpoch_ = 0;  // counts the lists of bindings made, so that one kept answer can tell it is stale
+    struct {
+        int state = -1;
+        uint64_t epoch = 0;
+        bool holds = false;
+    } inOrder_;
     mutable std::vector<std::string> warned_;
 };
 

@@ -11,20 +11,45 @@ AudioSource::~AudioSource() {
 }
 
 VoiceId AudioSource::ensureVoice() {
-    if (voice_ == kNoVoice) voice_ = Mixer::main().create();
+    if (voice_ == kNoVoice) {
+        voice_ = Mixer::main().create();
+        pushed_.valid = false;
+    }
     return voice_;
 }
 
 void AudioSource::push() const {
     if (voice_ == kNoVoice) return;
     Mixer& m = Mixer::main();
+    // Only what changed since the last push is handed over: the voice is this source's alone and
+    // keeps what it was given (each setter looks the voice up and, with a device, re-sends every
+    // setting of each of its sounds). The voice's clip is kept alive by the mixer, so the pointer
+    // compared cannot be another clip's.
+    const float volumeNow = mute ? 0.0f : clamp01(volume);
+    const float blendNow = clamp01(spatialBlend);
+    Pushed& p = pushed_;
     // setClip stops the voice's clip only when the clip changes.
-    if (m.clip(voice_) != clip) m.setClip(voice_, clip);
-    m.setLoop(voice_, loop);
-    m.setVolume(voice_, mute ? 0.0f : clamp01(volume));
-    m.setPitch(voice_, pitch);
-    m.setSpatialBlend(voice_, clamp01(spatialBlend));
-    if (gameObject()) m.setPosition(voice_, gameObject()->position());
+    if (!p.valid || p.clip != clip.get()) {
+        if (m.clip(voice_) != clip) m.setClip(voice_, clip);
+        p.clip = clip.get();
+    }
+    if (!p.valid || p.loop != loop) m.setLoop(voice_, loop);
+    if (!p.valid || !same(p.volume, volumeNow)) m.setVolume(voice_, volumeNow);
+    if (!p.valid || !same(p.pitch, pitch)) m.setPitch(voice_, pitch);
+    if (!p.valid || !same(p.spatialBlend, blendNow)) m.setSpatialBlend(voice_, blendNow);
+    p.loop = loop;
+    p.volume = volumeNow;
+    p.pitch = pitch;
+    p.spatialBlend = blendNow;
+    if (gameObject()) {
+        const Vec3 at = gameObject()->position();
+        if (!p.valid || !p.placed || !same(p.position.x, at.x) || !same(p.position.y, at.y) ||
+            !same(p.position.z, at.z))
+            m.setPosition(voice_, at);
+        p.position = at;
+        p.placed = true;
+    }
+    p.valid = true;
 }
 
 void AudioSource::play() {

@@ -14,6 +14,7 @@
 // playOneShot, playClipAtPoint) is recorded by name for the console's `expect sound`.
 //
 // Headless, the mixer keeps exact state (what plays, for how long) without a device.
+#include <cstring>
 #include <memory>
 
 #include "platform/audio/clip.h"
@@ -63,6 +64,17 @@ private:
     void push() const;
 
     VoiceId voice_ = kNoVoice;
+    // What push() last handed to the voice.
+    struct Pushed {
+        bool valid = false, placed = false;
+        const AudioClip* clip = nullptr;
+        bool loop = false;
+        float volume = 0, pitch = 0, spatialBlend = 0;
+        Vec3 position;
+    };
+    mutable Pushed pushed_;
+    // The same bits: a NaN handed over once is not handed over again each frame, and -0 differs from 0.
+    static bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 };
 
 }  // namespace mb

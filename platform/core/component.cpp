@@ -20,6 +20,7 @@ void Component::operator delete(void* component, std::size_t size, std::align_va
 Component::~Component() {
     if (live_) Lifecycle::componentLeftLive(*this);
     if (!sequences_.empty()) Sequences::stopAll(sequences_);
+    if (pendingCalls_) DelayedCalls::ownerGone(*this);
 }
 
 const std::string& Component::name() const { return gameObject_->name; }

@@ -87,6 +87,7 @@ private:
     friend class GameObject;
     friend struct Lifecycle;
     friend struct SceneBuilder;
+    friend struct DelayedCalls;
     void setLive(bool live);
 
     GameObject* gameObject_ = nullptr;
@@ -98,6 +99,9 @@ private:
     bool destroying_ = false;
     // Slots in the engine's per-frame lists (-1: not listed).
     int updateSlot_ = -1, lateUpdateSlot_ = -1, fixedUpdateSlot_ = -1;
+    // Its delayed calls not yet run, counted in the delayed calls' round `callsRound_` (a count
+    // from an earlier round is none).
+    uint32_t pendingCalls_ = 0, callsRound_ = 0;
     detail::SequenceList sequences_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/core/delayed_calls.h"
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/base/log.h"
@@ -13,20 +14,32 @@
 namespace mb {
 namespace {
 
+// A call keeps its component itself: whether it still exists is told by the components gone
+// below, so that scheduling and running touch nothing but the component and the queue.
 struct Call {
-    std::shared_ptr<Liveness> owner;
+    Component* owner;
     const std::string* op;  // interned: the same few names are scheduled over and over
     const OpInfo* info;     // looked up when scheduled (a class's operations never change); none: logged when due
+};
+
+// Destroyed components with calls still queued, by address: a call on that address scheduled
+// before `endOrder` is one of theirs (a component made later in the same place has later calls).
+struct Gone {
+    uint64_t endOrder = 0;
+    uint32_t calls = 0;  // still queued
 };
 
 struct Pending {
     detail::TimeQueue<Call> queue;
     std::unordered_set<std::string> names;
     uint64_t nextOrder = 0;
+    uint32_t round = 1;  // clear() starts a new one: counts kept on components from before are void
+    std::unordered_map<const Component*, Gone> gone;
 };
 
+// Never destroyed: components that outlive it at the program's exit still tell it they go.
 Pending& pending() {
-    static Pending p;
+    static Pending& p = *new Pending;
     return p;
 }
 
@@ -35,18 +48,40 @@ Pending& pending() {
 void DelayedCalls::schedule(Component& owner, const std::string& op, float delay) {
     auto& p = pending();
     const std::string* name = &*p.names.insert(op).first;
+    if (owner.callsRound_ != p.round) {
+        owner.callsRound_ = p.round;
+        owner.pendingCalls_ = 0;
+    }
+    ++owner.pendingCalls_;
     p.queue.push(Time::timeAsDouble() + double(delay < 0 ? 0 : delay), p.nextOrder++,
-                 Call{owner.liveness(), name, owner.classInfo().op(op, 0)});
+                 Call{&owner, name, owner.classInfo().op(op, 0)});
+}
+
+void DelayedCalls::ownerGone(Component& owner) {
+    auto& p = pending();
+    if (owner.callsRound_ != p.round || owner.pendingCalls_ == 0) return;
+    Gone& g = p.gone[&owner];
+    g.endOrder = p.nextOrder;
+    g.calls += owner.pendingCalls_;
+    owner.pendingCalls_ = 0;
 }
 
 void DelayedCalls::runDue() {
+    auto& p = pending();
     // Calls scheduled while these run (with no delay) wait for the next frame, as they would in a game loop.
-    pending().queue.takeDue(
+    p.queue.takeDue(
         Time::timeAsDouble() + 1e-6,
-        [](auto& entry) {
-            Call call = std::move(entry.item);
-            auto* c = static_cast<Component*>(call.owner->object);
-            if (!c) return;  // destroyed: dropped
+        [&p](auto& entry) {
+            const Call call = entry.item;
+            if (!p.gone.empty()) {
+                auto gone = p.gone.find(call.owner);
+                if (gone != p.gone.end() && entry.order < gone->second.endOrder) {
+                    if (--gone->second.calls == 0) p.gone.erase(gone);
+                    return;  // destroyed: dropped
+                }
+            }
+            Component* c = call.owner;
+            --c->pendingCalls_;
             const OpInfo* op = call.info;
             if (!op) {
                 mb::log("Trying to Invoke method: " + c->classInfo().name + "." + *call.op + " couldn't be called.");
@@ -66,15 +101,19 @@ void DelayedCalls::runDue() {
             }
         },
         [](auto& entry, int stage) {
-            if (stage == 0)
-                __builtin_prefetch(entry.item.owner.get());
-            else if (Object* o = entry.item.owner->object)
-                __builtin_prefetch(o);
+            // Whatever the address holds now; a component gone is never read.
+            const char* c = reinterpret_cast<const char*>(entry.item.owner);
+            __builtin_prefetch(stage == 0 ? c : c + 64);
         });
 }
 
 size_t DelayedCalls::pendingCount() { return pending().queue.size(); }
 
-void DelayedCalls::clear() { pending().queue.clear(); }
+void DelayedCalls::clear() {
+    auto& p = pending();
+    p.queue.clear();
+    p.gone.clear();
+    ++p.round;
+}
 
 }  // namespace mb

@@ -3,6 +3,7 @@
 // None is ever cancelled; the calls of a destroyed component are dropped. They run whether or
 // not the component is enabled at that moment.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace mb {
@@ -15,6 +16,8 @@ struct DelayedCalls {
     static void runDue();
     static size_t pendingCount();
     static void clear();
+    // A component that is being destroyed: its calls still pending are dropped when due.
+    static void ownerGone(Component& owner);
 };
 
 }  // namespace mb

@@ -25,7 +25,6 @@ struct alignas(64) Task {
     SequenceList* owner = nullptr;  // the owning component's list, on the component's first cache line
     uint32_t index = 0;
     uint32_t generation = 1;
-    uint32_t prev = SequenceList::none, next = SequenceList::none;  // in the owner's list
     uint16_t running = 0;  // inside resume(): releasing has to wait until it suspends
     bool inUse = false;
     bool finished = false;
@@ -193,29 +192,39 @@ void Sequence::promise_type::unhandled_exception() {
 
 namespace {
 
+// Drops the ids of sequences that are over, keeping the order.
+void compact(SequenceList& list) {
+    auto& rest = list.rest;
+    size_t kept = 0;
+    for (uint64_t id : rest)
+        if (taskOf(id)) rest[kept++] = id;
+    rest.resize(kept);
+    if (list.first && taskOf(list.first)) return;
+    list.first = rest.empty() ? 0 : rest.front();
+    if (!rest.empty()) rest.erase(rest.begin());
+}
+
 void link(Task& t, SequenceList& list) {
     t.owner = &list;
-    t.prev = list.last;
-    t.next = SequenceList::none;
-    if (list.last != SequenceList::none)
-        sched().tasks[list.last].next = t.index;
-    else
-        list.first = t.index;
-    list.last = t.index;
+    const uint64_t id = t.id();
+    if (list.live == 0) {
+        // Whatever is listed is over.
+        list.first = id;
+        list.rest.clear();
+    } else {
+        // Ended ones are dropped before the list would grow for them.
+        if (list.rest.size() == list.rest.capacity() && list.rest.size() + 1 >= 2 * size_t(list.live)) compact(list);
+        list.rest.push_back(id);
+    }
+    ++list.live;
 }
 
 void unlink(Task& t) {
-    auto& s = sched();
     auto& list = *t.owner;
-    if (t.prev != SequenceList::none)
-        s.tasks[t.prev].next = t.next;
-    else
-        list.first = t.next;
-    if (t.next != SequenceList::none)
-        s.tasks[t.next].prev = t.prev;
-    else
-        list.last = t.prev;
-    t.prev = t.next = SequenceList::none;
+    if (--list.live == 0) {
+        list.first = 0;
+        list.rest.clear();
+    }
 }
 
 void release(Task& t) {
@@ -256,11 +265,13 @@ void resume(Task& t) {
 }  // namespace
 
 namespace {
-// The ids of the sequences on one list, in the order they were started.
+// The ids of the sequences on one list, in the order they were started (some may be over).
 std::vector<uint64_t> idsOf(const SequenceList& list) {
-    auto& s = sched();
     std::vector<uint64_t> ids;
-    for (uint32_t i = list.first; i != SequenceList::none; i = s.tasks[i].next) ids.push_back(s.tasks[i].id());
+    if (list.empty()) return ids;
+    ids.reserve(list.rest.size() + 1);
+    if (list.first) ids.push_back(list.first);
+    ids.insert(ids.end(), list.rest.begin(), list.rest.end());
     return ids;
 }
 }  // namespace

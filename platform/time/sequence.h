@@ -133,11 +133,15 @@ inline WaitNextFrame nextFrame() { return {}; }
 inline WaitUntil until(std::function<bool()> condition) { return {std::move(condition)}; }
 
 namespace detail {
-// A component's sequences, linked through the scheduler's records (no allocation per start).
+// A component's sequences: the ids of those started on it, in the order they were started.
+// Ending one only counts it off; its id stays (the scheduler tells it is over by the id's
+// generation) until the list is compacted, so that ending a sequence touches nothing but its
+// component. The first id has its place inline: a component seldom runs more than one.
 struct SequenceList {
-    static constexpr uint32_t none = ~0u;
-    uint32_t first = none, last = none;
-    bool empty() const { return first == none; }
+    uint64_t first = 0;          // 0: none
+    std::vector<uint64_t> rest;  // started after `first`
+    uint32_t live = 0;           // of the listed ids, the sequences not yet over
+    bool empty() const { return live == 0; }
 };
 }  // namespace detail
 

@@ -352,6 +352,41 @@ TEST_F(AnimatorTest, CrossFadesBlendAndPartsNoStateAnimatesGoBackToRest) {
     EXPECT_EQ(p->localPosition(), (Vec3{7, 7, 7})) << "a part no state animates is the code's again";
 }
 
+TEST_F(AnimatorTest, AStateThatMovesFewerPartsSendsTheRestBackAndANewControllerIsAskedAfresh) {
+    write("animations/Both.json", R"({"length": 1, "curves": [
+        {"path": "A", "property": "localPosition", "keys": [{"time": 0, "value": [1, 0, 0]}]},
+        {"path": "B", "property": "localPosition", "keys": [{"time": 0, "value": [2, 0, 0]}]}]})");
+    write("animations/OnlyB.json", R"({"length": 1, "curves": [
+        {"path": "B", "property": "localPosition", "keys": [{"time": 0, "value": [5, 0, 0]}]}]})");
+    GameObject* model = World::create("model");
+    GameObject* a = part(model, "A", {0, 1, 0});
+    GameObject* b = part(model, "B", {0, 2, 0});
+    Animator* anim = animatorWith(
+        "Parts", R"({"states": [{"name": "Both", "clip": "Both"}, {"name": "OnlyB", "clip": "OnlyB"}]})", model);
+    run(1, kStep);
+    EXPECT_EQ(a->localPosition(), (Vec3{1, 0, 0}));
+    EXPECT_EQ(b->localPosition(), (Vec3{2, 0, 0}));
+    anim->play("OnlyB");
+    run(1, kStep);
+    EXPECT_EQ(a->localPosition(), (Vec3{0, 1, 0})) << "the part the state leaves alone is back at rest";
+    EXPECT_EQ(b->localPosition(), (Vec3{5, 0, 0}));
+    anim->play("Both");
+    run(1, kStep);
+    EXPECT_EQ(a->localPosition(), (Vec3{1, 0, 0}));
+
+    // The same names in another order: a name asked for before finds the new controller's state.
+    write("animators/Swapped.json",
+          R"({"states": [{"name": "OnlyB", "clip": "OnlyB"}, {"name": "Both", "clip": "Both"}]})");
+    std::string error;
+    auto swapped = loadAnimatorController("Swapped", error);
+    ASSERT_TRUE(swapped) << error;
+    anim->setController(swapped);
+    anim->play("Both");
+    run(1, kStep);
+    EXPECT_EQ(anim->stateName(), "Both");
+    EXPECT_EQ(b->localPosition(), (Vec3{2, 0, 0}));
+}
+
 TEST_F(AnimatorTest, AnAvatarSendsTheClipToAnotherModel) {
     write("animations/Nod.json", R"({"length": 1, "additive": true, "curves": [
         {"path": "Head", "property": "localPosition", "keys": [{"time": 0, "value": [0, -1, 0]}]}]})");

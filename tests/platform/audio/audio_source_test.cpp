@@ -82,6 +82,22 @@ TEST_F(AudioSourceTest, FieldsWrittenAfterPlayApplyToThatPlayback) {
     s->clip = clipOf("other", 1.0);
     run(1, kStep);
     EXPECT_FALSE(s->isPlaying());
+
+    // Every change reaches the voice, a return to an earlier value too, and so does the place.
+    s->play();
+    for (float v : {0.4f, 0.1f, 0.4f}) {
+        s->volume = v;
+        run(1, kStep);
+        EXPECT_FLOAT_EQ(Mixer::main().volume(s->voice()), v);
+    }
+    s->mute = true;
+    run(1, kStep);
+    EXPECT_FLOAT_EQ(Mixer::main().volume(s->voice()), 0.0f);
+    for (Vec3 at : {Vec3{1, 2, 3}, Vec3{0, 0, 0}, Vec3{1, 2, 3}}) {
+        s->gameObject()->setPosition(at);
+        run(1, kStep);
+        EXPECT_EQ(Mixer::main().position(s->voice()), at);
+    }
 }
 
 TEST_F(AudioSourceTest, OneShotsOverlapAndPlayWithoutAClip) {

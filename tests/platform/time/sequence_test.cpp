@@ -292,6 +292,28 @@ TEST_F(Sequences_, OneComponentWithManySequencesEndingInAnyOrder) {
     EXPECT_EQ(Sequences::pendingCount(), 0u);
 }
 
+TEST_F(Sequences_, StoppingAllAfterManyEndedStopsOnlyTheComponentsOwn) {
+    // Two that last while a few hundred short ones come and go on the same component, their
+    // records handed on to later ones.
+    s->startSequence(s->Ticker());
+    s->startSequence("Countdown");
+    for (int i = 0; i < 300; ++i) {
+        s->startSequence(s->Wait(0, "short"));
+        frames(1, 0.001);
+    }
+    auto* other = World::create("other")->addComponent<Sequencer>();
+    SequenceHandle others = other->startSequence(other->Wait(5, "other"));
+    EXPECT_EQ(Sequences::pendingCount(), 3u);
+    s->stopSequence("Countdown");
+    EXPECT_EQ(Sequences::pendingCount(), 2u) << "only the one of that name";
+    int ticks = s->ticks;
+    s->stopAllSequences();
+    frames(2, 0.001);
+    EXPECT_EQ(s->ticks, ticks);
+    EXPECT_TRUE(Sequences::isRunning(others)) << "another component's sequence in a record this one used";
+    EXPECT_EQ(Sequences::pendingCount(), 1u);
+}
+
 TEST_F(Sequences_, ManySequencesEachResumeAtTheirOwnTime) {
     std::vector<Sequencer*> owners;
     for (int i = 0; i < 50; ++i) owners.push_back(World::create()->addComponent<Sequencer>());
