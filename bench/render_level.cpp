@@ -1,6 +1,7 @@
 // The level scene in a 1280×720 window under Mesa's software renderer: prints the median
-// frame time (a game step, drawing and presenting), the processor time a frame costs on all
-// threads and on the game's, the draw calls of a frame, the time from process start to the
+// frame time (a game step, drawing and presenting, each frame finished before the next), the
+// time a frame takes back to back (as the game's loop runs them), the processor time a frame
+// costs on all threads and on the game's, the draw calls of a frame, the time from process start to the
 // first presented frame (the start-up screen) and to the main menu's first, and the peak of
 // the memory the process holds. Without a display it draws with SDL's offscreen driver; under
 // Xvfb (xvfb-run -a -s "-screen 0 1280x720x24") it includes presenting to an X server.
@@ -111,6 +112,17 @@ int main(int argc, char** argv) {
         triangles.push_back(window.frameStats().triangles);
     }
     double cpuPerFrame = (processCpuMs() - cpuStart) / frames, mainPerFrame = (threadCpuMs() - mainStart) / frames;
+    // As the game's loop runs them: each frame presented and the next begun at once, the
+    // renderer deciding how far the software renderer may fall behind.
+    const int backToBack = std::max(frames / 4, 30);
+    Clock::time_point b0 = Clock::now();
+    for (int i = 0; i < backToBack; ++i) {
+        window.step(step);
+        window.draw();
+        window.present();
+    }
+    glFinish();
+    double backToBackMs = std::chrono::duration<double, std::milli>(Clock::now() - b0).count() / backToBack;
     double peakMb = residentMb("VmHWM"), heapMb = double(mallinfo2().uordblks) / (1024 * 1024);
     if (!screenshot.empty() && !window.screenshot(screenshot, error))
         std::fprintf(stderr, "bench_render_level: %s\n", error.c_str());
@@ -127,6 +139,10 @@ int main(int argc, char** argv) {
     std::printf("  of which the game step %.2f ms, walking the scene and queueing %.2f ms,\n"
                 "  rasterising and presenting %.2f ms (medians of each)\n",
                 median(stepMs), median(submitMs), median(gpuMs));
+    std::printf(
+        "  back to back:        %.2f ms a frame (%d frames presented without waiting for each, as the game\n"
+        "  runs them)\n",
+        backToBackMs, backToBack);
     std::printf("  processor time:      %.1f ms a frame over all threads, %.1f ms of it on the game's thread\n",
                 cpuPerFrame, mainPerFrame);
     std::printf("  draw calls:          %d a frame (target: a few hundred)\n", calls[calls.size() / 2]);

@@ -398,6 +398,7 @@ struct Renderer::Impl {
     GLuint particleVao = 0, particleBuffer = 0;
     GLuint uiVao = 0, uiBuffer = 0, uiIndexBuffer = 0;
     size_t uiIndexQuads = 0;
+    int framesEnded = 0;  // since init
 
     Font fonts[2];
     bool fontTried[2] = {false, false}, fontFailed[2] = {false, false};
@@ -556,10 +557,11 @@ bool Renderer::init() {
         r.error = "the renderer needs an open window (no GL context is current)";
         return false;
     }
-    // The plain and the textured canvas programs now, so that a driver that cannot build them
-    // fails here; the radial fill's when first drawn with.
-    if (!r.uiProgram(UiKind::Plain) || !r.uiProgram(UiKind::Textured)) return false;
+    // The textured canvas program now, so that a driver that cannot build it fails here; the
+    // plain and the radial fill's when first drawn with.
+    if (!r.uiProgram(UiKind::Textured)) return false;
     r.ready = true;
+    r.framesEnded = 0;
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     r.software = renderer && std::string_view(renderer).find("llvmpipe") != std::string_view::npos;
     glGenBuffers(1, &r.instanceBuffer);
@@ -817,9 +819,11 @@ const Renderer::Impl::UiProgram* Renderer::Impl::uiProgram(UiKind kind) {
     p.id = linkProgram(withDefines(shaders::kUiVertex, defines).c_str(),
                        withDefines(shaders::kUiFragment, defines).c_str(), "canvas", error);
     if (!p.id) {
-        // Built after init only for radial fills, which are then left out: said once.
+        // Built after init: radial fills are then left out, plain rectangles drawn as text's
+        // white block. Said once.
         p.failed = true;
-        if (ready) mb::log("radial fills cannot be drawn: " + error);
+        if (ready && kind == UiKind::Radial) mb::log("radial fills cannot be drawn: " + error);
+        if (ready && kind == UiKind::Plain) mb::log("plain rectangles are drawn with the text program: " + error);
         return nullptr;
     }
     p.canvasToNdc = glGetUniformLocation(p.id, "uCanvasToNdc");
@@ -1545,6 +1549,16 @@ void Renderer::Impl::pushQuad(const Vec2 corners[4], const Vec2 uvs[4], UiKind k
             local = cutLocal;
         }
     }
+    Vec2 whiteUvs[4];
+    if (kind == UiKind::Plain && (framesEnded == 0 || uiPrograms[int(UiKind::Plain)].failed) && fontTexture[0]) {
+        // Through the text program, with the regular font's block of full coverage: the same
+        // pixels. The first frame thus waits for one program fewer (on a software renderer,
+        // compiled at its first draw); the plain one is built with the next frame.
+        kind = UiKind::Textured;
+        texture = fontTexture[0];
+        std::fill_n(whiteUvs, 4, Vec2{fonts[0].whiteU(), fonts[0].whiteV()});
+        uvs = whiteUvs;
+    }
     if (kind == UiKind::Plain) texture = 0;
     if (uiBatches.empty() || uiBatches.back().kind != kind || uiBatches.back().texture != texture)
         uiBatches.push_back({kind, texture, ui.size() / 4, 0});
@@ -1688,7 +1702,7 @@ void Renderer::Impl::flushUi() {
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui.size() * sizeof(UiVertex)), ui.data(), GL_STREAM_DRAW);
     for (const UiBatch& b : uiBatches)
-        if (b.kind == UiKind::Radial) uiProgram(UiKind::Radial);
+        if (b.kind != UiKind::Textured) uiProgram(b.kind);
     for (const UiProgram& p : uiPrograms) {
         if (!p.id) continue;
         glUseProgram(p.id);
@@ -1717,6 +1731,7 @@ void Renderer::endFrame() {
     if (r.inScene) endScene();
     if (r.ready && r.clearPending) r.clearFrame(Color::black());
     if (r.ready) r.flushUi();
+    ++r.framesEnded;
     if (r.ready && r.software) {
         if (r.lastFrame) glDeleteSync(r.lastFrame);
         r.lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);

@@ -300,6 +300,39 @@ TEST_F(RenderTest, CanvasCornersMeetTheWindowCorners) {
     EXPECT_EQ(renderer_->stats().drawCalls, 1) << "plain rectangles and plain images share one call";
 }
 
+// A renderer's first frame draws plain rectangles through the text program (one program
+// fewer to make before anything shows): the same pixels as every later frame, where they have
+// a program of their own.
+TEST_F(RenderTest, TheFirstFrameShowsPlainRectanglesAsLaterFramesDo) {
+    Renderer fresh;
+    ASSERT_TRUE(fresh.init()) << fresh.error();
+    auto frame = [&] {
+        fresh.beginFrame(window_->drawableWidth(), window_->drawableHeight());
+        fresh.drawRect({0, 0, 1920, 1080}, Color{0.2f, 0.4f, 0.6f, 1});
+        fresh.drawRect({100, 100, 700, 300}, Color{1, 0.5f, 0.25f, 0.5f});  // blended over the first
+        fresh.drawImage({1000, 600, 500, 400}, fresh.builtin(BuiltinTexture::White), {0.9f, 0.1f, 0.7f, 0.8f}, {});
+        fresh.drawText({100, 500, 1700, 300}, "Loading...", 44, Color::white(), TextAlign::MiddleCenter);
+        fresh.drawRect({300, 520, 400, 40}, Color{0, 1, 0, 0.6f});  // over the text
+        fresh.setClip(Rect{1200, 100, 200, 200});
+        fresh.drawRect({1100, 0, 400, 400}, Color{1, 1, 0, 1});  // cut on the processor
+        fresh.setClip(std::nullopt);
+        fresh.endFrame();
+        int calls = fresh.stats().drawCalls;
+        Bitmap image = fresh.readPixels();
+        window_->swap();
+        return std::pair{image, calls};
+    };
+    auto [first, firstCalls] = frame();
+    auto [second, secondCalls] = frame();
+    ASSERT_EQ(first.rgba.size(), second.rgba.size());
+    EXPECT_NE(firstCalls, secondCalls) << "the two frames drew their rectangles in different ways";
+    size_t differing = 0;
+    for (size_t i = 0; i < first.rgba.size(); ++i) differing += first.rgba[i] != second.rgba[i];
+    EXPECT_EQ(differing, 0u);
+    Color backdrop = at(first, 2, 2);
+    EXPECT_NEAR(backdrop.b, 0.6f, 0.01f) << "the rectangles show";
+}
+
 // A quarter from the top, clockwise: the top-right quarter of the picture, nothing else.
 TEST_F(RenderTest, RadialFillsShowTheSweptPartOnly) {
     const Rect rect{660, 240, 600, 600};
