@@ -38,6 +38,17 @@ inline double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The machine's load average over the last minute, printed beside the figures: on a shared
+// machine they mean little without it.
+inline std::string loadAverage() {
+    std::FILE* f = std::fopen("/proc/loadavg", "r");
+    if (!f) return "unknown";
+    char text[32] = {};
+    bool read = std::fscanf(f, "%31s", text) == 1;
+    std::fclose(f);
+    return read ? text : "unknown";
+}
+
 // Processor time of the calling thread: the game's own share, which the wall clock overstates
 // when the machine's cores are busy with other programs.
 inline double threadCpuMs() {

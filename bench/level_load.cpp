@@ -1,4 +1,8 @@
-// The level scene loaded in the background from the first mode's grid, as a player's press on
+// The level scene loaded at once, as a retry after a lost mission loads it: every level twice,
+// the first of them the first load of the level scene in the process; the median over the forty
+// and the first against the 12 ms target, by the wall clock and by the thread's own processor
+// time (which the other programs of a shared machine do not lengthen).
+// Then the level scene loaded in the background from the first mode's grid, as a player's press on
 // a level button does it, in a 1280×720 window: every frame stepped, drawn and presented.
 // Prints the time the load itself takes (press to the scene built and waiting), the time from
 // the slider reaching 1 to the first frame of the level, and the longest frame of the grid
@@ -26,6 +30,12 @@ namespace {
 
 using bench::Clock;
 using bench::msBetween;
+
+struct Timed {
+    double wallMs = 0, cpuMs = 0;
+};
+
+const char* verdict(double ms) { return ms <= 12 ? "met" : "NOT MET"; }
 
 struct Run {
     double loadMs = -1;         // press to the background load waiting at 0.9
@@ -61,6 +71,18 @@ int main(int argc, char** argv) {
     std::string error;
     const double step = 1.0 / 60;
     auto frame = [&] { bench::presentedFrame(window, step); };
+
+    std::vector<Timed> atOnce[2];  // by level: the first load, and the same level again
+    for (int number = 1; number <= 20; ++number)
+        for (int again = 0; again < 2; ++again) {
+            const double cpu0 = bench::threadCpuMs();
+            const Clock::time_point t0 = Clock::now();
+            if (!bench::loadLevel(number)) {
+                std::fprintf(stderr, "bench_level_load: level %d did not load\n", number);
+                return 1;
+            }
+            atOnce[again].push_back({msBetween(t0, Clock::now()), bench::threadCpuMs() - cpu0});
+        }
 
     // The level's file read and built on its own, outside any frame: what a background load
     // spreads over the frames of the loading screen.
@@ -137,6 +159,25 @@ int main(int argc, char** argv) {
         run.pressToLevelMs = msBetween(press, shown);
         results.push_back(run);
     }
+
+    std::printf("level scene loaded at once, each level twice, 1280x720, %s; load average %s\n",
+                window.window().videoDriver().c_str(), bench::loadAverage().c_str());
+    std::printf("  level   load (processor)   again (processor), ms\n");
+    std::vector<double> wall, cpu;
+    for (size_t i = 0; i < atOnce[0].size(); ++i) {
+        std::printf("  %5zu  %5.1f (%5.1f)       %5.1f (%5.1f)\n", i + 1, atOnce[0][i].wallMs, atOnce[0][i].cpuMs,
+                    atOnce[1][i].wallMs, atOnce[1][i].cpuMs);
+        for (const auto& runs : atOnce) {
+            wall.push_back(runs[i].wallMs);
+            cpu.push_back(runs[i].cpuMs);
+        }
+    }
+    const Timed first = atOnce[0][0];
+    std::printf(
+        "  level scene load: median %.1f ms (processor %.1f) (target <= 12): %s; first in the process %.1f ms "
+        "(processor %.1f) (target <= 12): %s\n",
+        bench::median(wall), bench::median(cpu), verdict(bench::median(wall)), first.wallMs, first.cpuMs,
+        verdict(first.wallMs));
 
     std::printf("level scene loaded behind the first mode's grid (level button %d), 1280x720, %s\n", level + 1,
                 window.window().videoDriver().c_str());

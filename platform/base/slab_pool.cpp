@@ -2,8 +2,6 @@
 
 #include <new>
 
-#include <sys/mman.h>
-
 namespace mb::detail {
 namespace {
 
@@ -17,8 +15,10 @@ constexpr bool kPooled = true;
 
 std::size_t classOf(std::size_t size) { return (size + SlabPool::blockBytes - 1) / SlabPool::blockBytes; }
 
-// Slabs are cut from regions of 2 MiB that the kernel is asked to back with huge pages: a
-// frame's walk over many objects then misses the address cache far less often.
+// Slabs are cut from regions of 2 MiB. They are not offered to the kernel as huge pages: where
+// it defragments for pages asked for that way (Linux's default), the first touch of a region could
+// stall for tens of milliseconds while it compacts memory for one, a whole level load's worth;
+// a scene's objects and components fit the address cache in small pages all the same.
 class SlabRegions {
 public:
     static constexpr std::size_t regionBytes = std::size_t(2) << 20;
@@ -34,13 +34,7 @@ public:
     }
 
 private:
-    static char* newRegion() {
-        void* p = ::operator new (regionBytes, std::align_val_t{regionBytes});
-#if defined(MADV_HUGEPAGE)
-        madvise(p, regionBytes, MADV_HUGEPAGE);  // a hint: without huge pages it still works
-#endif
-        return static_cast<char*>(p);
-    }
+    static char* newRegion() { return static_cast<char*>(::operator new(regionBytes, kLine)); }
 
     char* region_ = nullptr;
     std::size_t used_ = 0;

@@ -2,6 +2,10 @@
 
 #include <csignal>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/audio/mixer.h"
 #include "platform/base/log.h"
 #include "platform/core/application.h"
@@ -45,6 +49,18 @@ void installStopSignals() {
     }
 }
 
+// A scene change frees nearly everything the old scene held and at once asks for as much again.
+// glibc would hand the freed top of the heap back to the kernel and map large blocks afresh
+// each time, and every page then comes back through a fault (zeroed, a huge page at a time):
+// a third of a level load. The heap is kept instead; the peak is what it was.
+void keepTheHeapBetweenScenes() {
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
+#endif
+}
+
 }  // namespace
 
 bool Engine::start(const EngineOptions& options, std::string& error) {
@@ -52,6 +68,7 @@ bool Engine::start(const EngineOptions& options, std::string& error) {
     if (!options.data.empty()) Paths::setData(options.data);
     Application::setHeadless(options.headless);
     installStopSignals();
+    keepTheHeapBetweenScenes();
     Log::openFile(Paths::data() / "morphbot.log");
     Prefs::open(Paths::data());
     Random::seed(options.seed);
