@@ -53,6 +53,7 @@ struct ObjInfo {
     bool dynamic = false;             // a body driven by the simulation
     PhysicsWorld::Impl* world = nullptr;
     ObjectKey key = 0;
+    std::uint32_t changedAt = 0;  // a body's last step awake, or last change by code (see CharacterRec)
     // The box it has in the broad phase when it moves (see placeInBroadphase), and where its
     // own box was centred when last placed.
     bool boxed = false;
@@ -75,6 +76,14 @@ struct CharacterRec {
     std::uint32_t flags = 0;
     Vec3 moved;     // since the last step
     Vec3 velocity;  // over the last step
+    // A character that stood (asked for a move from where it was, it went nowhere) and is asked
+    // the same again in the next step stands on without looking, while nothing it could meet
+    // changed (see standsOn): the robot waiting on the ground costs no sweeps.
+    bool stood = false;
+    Vec3 stoodMotion;
+    std::uint32_t stoodStep = 0, stoodChanges = 0;
+    std::uint32_t disturbedAt = 0;    // the last step something awake or new shared a pair with it
+    std::vector<ObjectKey> sleepers;  // the sleeping bodies it shared a pair with in the last step
 };
 
 struct ColliderRec {
@@ -141,6 +150,8 @@ ObjectKey keyOf(const BodyRec& b);
 namespace {
 
 bool childPairAllowed(const btCollisionShape* a, const btCollisionShape* b);
+// A character's surroundings changed: its next move looks again.
+void disturb(const ObjInfo& character);
 
 // The radius of a ball around the shape's centre that stays inside it: a body that moves further
 // than this in one step is swept (see DynamicsWorld).
@@ -255,8 +266,20 @@ struct PairFilter : btOverlapFilterCallback {
         if (!a || !b) return true;  // query objects
         if ((a->layerBits & b->collideBits) == 0) return false;
         if (a->owner && a->owner == b->owner) return false;
-        if (!a->trigger && !b->trigger) return a->dynamic || b->dynamic;
+        if (!a->trigger && !b->trigger) {
+            // A character hears of every solid movable thing that comes near it; kinematic
+            // bodies and other characters make pairs without contacts with it (see
+            // nearCallback), so that it also hears of them moving.
+            bool watched = watches(*a, *b);
+            watched = watches(*b, *a) || watched;  // both, when two characters meet
+            return a->dynamic || b->dynamic || watched;
+        }
         return a->movable || b->movable;
+    }
+    static bool watches(const ObjInfo& character, const ObjInfo& other) {
+        if (!character.collider || !character.collider->character || !other.movable) return false;
+        disturb(character);
+        return true;
     }
 };
 
@@ -301,6 +324,10 @@ struct PhysicsWorld::Impl {
     // whether something static came, went or moved since the last step.
     std::vector<ColliderId> awakeTriggers;
     bool staticsChanged = true;
+    // Counts whatever may change what a character meets, bodies moving aside (they are followed
+    // through the character's pairs): colliders and bodies placed, changed, moved by code or
+    // taken out, characters moved.
+    std::uint32_t changes = 0;
     std::vector<ColliderId> characters;
     double (*clock)() = nullptr;
     double simulationMs = 0;
@@ -321,16 +348,24 @@ struct PhysicsWorld::Impl {
     }
 
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
-        btCollisionDispatcher::defaultNearCallback(pair, d, info);
         auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        Impl& w = *static_cast<Dispatcher&>(d).impl;
+        auto* i0 = static_cast<ObjInfo*>(o0->getUserPointer());
+        auto* i1 = static_cast<ObjInfo*>(o1->getUserPointer());
+        if (i0 && i1) {
+            bool watched = w.watch(*i0, *o1, *i1);
+            watched = w.watch(*i1, *o0, *i0) || watched;
+            if (watched && !i0->dynamic && !i1->dynamic) return;  // only watched: no contacts between them
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
         // A pair with something awake is read again (also one Bullet leaves alone for a joint).
         if (!pair.m_algorithm || (!o0->isActive() && !o1->isActive())) return;
-        Impl& w = *static_cast<Dispatcher&>(d).impl;
-        for (const btCollisionObject* o : {o0, o1})
-            if (auto* info = static_cast<const ObjInfo*>(o->getUserPointer()); info && o->isActive()) {
+        for (btCollisionObject* o : {o0, o1})
+            if (auto* info = static_cast<ObjInfo*>(o->getUserPointer()); info && o->isActive()) {
                 if (w.lookedAt.size() <= info->key) w.lookedAt.resize(info->key + 1, 0);
                 w.lookedAt[info->key] = w.stepNumber;
+                if (info->body) info->changedAt = w.stepNumber;
             }
         static thread_local btManifoldArray manifolds;
         manifolds.resizeNoInitialize(0);
@@ -344,6 +379,44 @@ struct PhysicsWorld::Impl {
         auto* b = static_cast<const ObjInfo*>(m->getBody1()->getUserPointer());
         if (!a || !b || !a->world || a->world != b->world) return;
         a->world->emptied.emplace_back(std::min(a->key, b->key), std::max(a->key, b->key));
+    }
+
+    // A pair of a character and a solid movable thing: the character notes what it shares
+    // pairs with in this step.
+    bool watch(const ObjInfo& character, const btCollisionObject& other, const ObjInfo& info) const {
+        if (!character.collider || !character.collider->character || info.trigger || !info.movable) return false;
+        CharacterRec& ch = *character.collider->character;
+        if (other.isActive() || !info.body)
+            ch.disturbedAt = stepNumber;
+        else
+            ch.sleepers.push_back(info.key);
+        return true;
+    }
+
+    // Whether a character that stood in the last step, asked the same move again, would stand
+    // again: nothing was placed, changed, moved by code or taken out since (changes), nothing
+    // awake or new shared a pair with it, none of the sleeping bodies it shares pairs with
+    // woke or was changed, and the move looks no further than its broad-phase box, which those
+    // pairs cover (static colliders make no pairs with it; they are counted in changes).
+    bool standsOn(const ColliderRec& c, Vec3 motion) const {
+        const CharacterRec& ch = *c.character;
+        auto same = [](Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+        if (!ch.stood || ch.stoodStep + 1 != stepNumber || ch.stoodChanges != changes ||
+            !same(motion, ch.stoodMotion) || ch.disturbedAt + 1 >= stepNumber || !c.info.boxed)
+            return false;
+        for (ObjectKey k : ch.sleepers) {
+            const BodyRec* b = (k & 1u) ? findBody(k / 2) : nullptr;
+            if (!b || b->rigid->isActive() || b->info.changedAt + 1 >= stepNumber) return false;
+        }
+        btVector3 lo, hi;
+        c.shape->getAabb(btTransform(btQuaternion::getIdentity(), bt(ch.position + ch.desc.center)), lo, hi);
+        btVector3 reach =
+            bt(motion).absolute() + btVector3(1, 1, 1) * (ch.desc.skinWidth + 2 * gContactBreakingThreshold);
+        lo -= reach;
+        hi += reach;
+        const btVector3 &boxLo = c.info.boxMin, &boxHi = c.info.boxMax;
+        return lo.x() >= boxLo.x() && lo.y() >= boxLo.y() && lo.z() >= boxLo.z() && hi.x() <= boxHi.x() &&
+               hi.y() <= boxHi.y() && hi.z() <= boxHi.z();
     }
 
     ~Impl() { takeEverythingOut(); }
@@ -385,6 +458,7 @@ struct PhysicsWorld::Impl {
         emptied.clear();
         spare.clear();
         staticsChanged = true;
+        changes = 0;
         dampingDt = 0.02f;
         for (auto& m : collideMasks) m = kAllLayers;
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -533,6 +607,7 @@ struct PhysicsWorld::Impl {
         i.owner = c.body ? c.body : (c.character ? (0x80000000u | c.id) : 0);
         i.world = this;
         i.key = keyOf(c);
+        i.changedAt = stepNumber;
     }
 
     void fillBodyInfo(BodyRec& b) {
@@ -548,6 +623,7 @@ struct PhysicsWorld::Impl {
         i.owner = b.id;
         i.world = this;
         i.key = keyOf(b);
+        i.changedAt = stepNumber;
     }
 
     // --- a collider's own object (static solids, triggers, characters) ---
@@ -565,6 +641,7 @@ struct PhysicsWorld::Impl {
     }
 
     void removeOwnObject(ColliderRec& c) {
+        if (c.inWorld) ++changes;
         if (c.inWorld) world.removeCollisionObject(c.object.get());
         c.inWorld = false;
         if (c.ridingOn) --c.ridingOn->riding;
@@ -576,6 +653,7 @@ struct PhysicsWorld::Impl {
         removeOwnObject(c);
         bool own = c.enabled && (!c.body || c.desc.isTrigger || c.character);
         if (!own) return;
+        ++changes;
         fillColliderInfo(c);
         if (c.character) {
             if (!c.object) {
@@ -751,6 +829,7 @@ struct PhysicsWorld::Impl {
     // Rebuilds the compound, centre of mass and inertia from the attached solid colliders,
     // keeping the object where it is.
     void rebuildBody(BodyRec& b) {
+        ++changes;
         btTransform object = b.objectPose();
         world.removeRigidBody(b.rigid.get());
 
@@ -872,6 +951,7 @@ struct PhysicsWorld::Impl {
     }
 
     void refreshBody(BodyRec& b) {
+        ++changes;
         world.removeRigidBody(b.rigid.get());
         applyBodyDesc(b);
         fillBodyInfo(b);
@@ -1014,6 +1094,8 @@ ObjectKey keyOf(const ColliderRec& c) { return c.id * 2; }
 ObjectKey keyOf(const BodyRec& b) { return b.id * 2 + 1; }
 
 namespace {
+
+void disturb(const ObjInfo& character) { character.collider->character->disturbedAt = character.world->stepNumber; }
 
 bool childPairAllowed(const btCollisionShape* a, const btCollisionShape* b) {
     auto* ca = static_cast<const ColliderRec*>(a->getUserPointer());
@@ -1354,6 +1436,7 @@ void PhysicsWorld::removeBody(BodyId id) {
     BodyRec* b = impl_->findBody(id);
     if (!b) return;
     btTransform object = b->objectPose();
+    ++impl_->changes;
     impl_->removeJointsOf(id);
     impl_->world.removeRigidBody(b->rigid.get());
     for (ColliderId cid : b->attached) {
@@ -1370,6 +1453,7 @@ void PhysicsWorld::removeBody(BodyId id) {
 bool PhysicsWorld::hasBody(BodyId id) const { return impl_->findBody(id) != nullptr; }
 void PhysicsWorld::setPose(BodyId id, Vec3 position, Quat rotation) {
     BodyRec& b = impl_->body(id);
+    b.info.changedAt = impl_->stepNumber;
     btTransform pose = b.bodyPoseFor(bt(position, rotation));
     b.rigid->setWorldTransform(pose);
     b.rigid->setInterpolationWorldTransform(pose);
@@ -1555,6 +1639,7 @@ void PhysicsWorld::sleep(BodyId id) {
     b.rigid->setLinearVelocity(btVector3(0, 0, 0));
     b.rigid->setAngularVelocity(btVector3(0, 0, 0));
     b.rigid->forceActivationState(ISLAND_SLEEPING);
+    b.info.changedAt = impl_->stepNumber;
 }
 
 void PhysicsWorld::wakeUp(BodyId id) { impl_->body(id).rigid->activate(true); }
@@ -1653,6 +1738,7 @@ void PhysicsWorld::setColliderPose(ColliderId id, Vec3 position, Quat rotation) 
         } else {
             impl_->world.updateSingleAabb(c.object.get());
             impl_->staticsChanged = true;
+            ++impl_->changes;
         }
     }
 }
@@ -1797,6 +1883,7 @@ void PhysicsWorld::setCharacterPosition(ColliderId id, Vec3 position) {
     ColliderRec& c = impl_->character(id);
     c.character->position = position;
     c.pose = bt(position, Quat::identity());
+    ++impl_->changes;
     if (!c.inWorld) return;
     auto* rb = static_cast<btRigidBody*>(c.object.get());
     btTransform t(btQuaternion::getIdentity(), bt(position + c.character->desc.center));
@@ -1816,6 +1903,11 @@ std::uint32_t PhysicsWorld::moveCharacter(ColliderId id, Vec3 motion) {
         return kCollidedNone;
     }
     auto* rb = static_cast<btRigidBody*>(c.object.get());
+    if (impl_->standsOn(c, motion)) {
+        ch.stoodStep = impl_->stepNumber;
+        placeInBroadphase(impl_->world, rb);
+        return ch.flags;
+    }
     const CharacterDesc& d = ch.desc;
     auto* capsule = static_cast<btConvexShape*>(c.shape.get());
     // The queries below look at the capsule where it is put, whatever its broad-phase box.
@@ -1845,6 +1937,12 @@ std::uint32_t PhysicsWorld::moveCharacter(ColliderId id, Vec3 motion) {
         return true;
     };
     CharacterMove moved = slideCharacter(start, motion, d.stepOffset, d.slopeLimit, d.skinWidth, sweep);
+    ch.stood = start.x == ch.position.x && start.y == ch.position.y && start.z == ch.position.z &&
+               moved.position.x == start.x && moved.position.y == start.y && moved.position.z == start.z;
+    if (!ch.stood) ++impl_->changes;
+    ch.stoodMotion = motion;
+    ch.stoodStep = impl_->stepNumber;
+    ch.stoodChanges = impl_->changes;
     ch.moved += moved.position - ch.position;
     ch.position = moved.position;
     ch.flags = moved.flags;
@@ -1871,6 +1969,7 @@ void PhysicsWorld::step(float dt) {
         CharacterRec& c = *w.collider(id).character;
         c.velocity = c.moved / dt;
         c.moved = {};
+        c.sleepers.clear();
     }
 
     if (w.staticsChanged) {
@@ -1893,7 +1992,10 @@ void PhysicsWorld::step(float dt) {
             float limit = b->desc.maxAngularVelocity;
             if (av.length2() > limit * limit) b->rigid->setAngularVelocity(av * (limit / av.length()));
         }
-        if (b->rigid->isActive()) w.syncAttachedTriggers(*b);
+        if (b->rigid->isActive()) {
+            b->info.changedAt = w.stepNumber;
+            w.syncAttachedTriggers(*b);
+        }
     }
     w.updateEvents();
     ++w.stepNumber;

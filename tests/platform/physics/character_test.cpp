@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/physics/physics_world.h"
 
 namespace mb {
@@ -117,6 +119,86 @@ TEST_F(CharacterYard, IsBlockedByBodiesAndStepsOutOfOnesThatLandOnIt) {
     w.addCollider(box({1, 1, 1}), {}, Quat::identity(), intruder);
     w.moveCharacter(hero, {0, -0.01f, 0});
     EXPECT_LT(w.characterPosition(hero).x, -5 + 0.8f - 0.5f - 0.5f + 0.02f);
+}
+
+// A character asked for the same move while it stands is not swept again for nothing, yet it
+// still meets whatever comes, moves or goes around it.
+TEST(CharacterStanding, MeetsWhateverComesMovesOrGoesAroundIt) {
+    auto stand = [](PhysicsWorld& w, ColliderId hero, int steps) {
+        for (int i = 0; i < steps; ++i) {
+            w.moveCharacter(hero, {0, -0.004f, 0});  // pressed down by gravity, as a controller does
+            w.step(0.02f);
+        }
+    };
+    auto crate = [](PhysicsWorld& w, Vec3 at, bool kinematic) {
+        BodyDesc d;
+        d.isKinematic = kinematic;
+        BodyId b = w.addBody(d, at, Quat::identity());
+        w.addCollider(box({1, 1, 1}), {}, Quat::identity(), b);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(PhysicsWorld&, ColliderId floor, ColliderId hero)> change;
+        bool pushed;  // aside, else it falls
+    } cases[] = {
+        {"a kinematic box driven into it",
+         [&](PhysicsWorld& w, ColliderId, ColliderId hero) {
+             BodyId b = crate(w, {-2, 0.5f, 0}, true);
+             stand(w, hero, 5);
+             for (int i = 1; i <= 50; ++i) {  // slowly: most steps stay inside its broad-phase box
+                 w.movePose(b, {-2 + float(i) * 0.03f, 0.5f, 0}, Quat::identity());
+                 stand(w, hero, 1);
+                 float face = -1.5f + float(i) * 0.03f;  // never left inside the box, step by step
+                 if (face > -0.5f) {
+                     EXPECT_GE(w.characterPosition(hero).x - 0.5f, face - 0.02f) << i;
+                 }
+             }
+         },
+         true},
+        {"a sleeping crate put into it",
+         [&](PhysicsWorld& w, ColliderId, ColliderId hero) {
+             BodyId b = crate(w, {-3, 0.5f, 0}, false);
+             stand(w, hero, 150);
+             EXPECT_TRUE(w.isSleeping(b));
+             w.setPose(b, {-0.9f, 0.5f, 0}, Quat::identity());
+         },
+         true},
+        {"a sleeping crate put into it and to sleep again",
+         [&](PhysicsWorld& w, ColliderId, ColliderId hero) {
+             BodyId b = crate(w, {-3, 0.5f, 0}, false);
+             stand(w, hero, 150);
+             w.setPose(b, {-0.9f, 0.5f, 0}, Quat::identity());
+             w.sleep(b);
+         },
+         true},
+        {"a static box placed into it",
+         [](PhysicsWorld& w, ColliderId, ColliderId) {
+             w.addCollider(box({1, 1, 1}), {-0.9f, 0.5f, 0}, Quat::identity());
+         },
+         true},
+        {"its floor taken away", [](PhysicsWorld& w, ColliderId floor, ColliderId) { w.removeCollider(floor); }, false},
+        {"its floor moved down",
+         [](PhysicsWorld& w, ColliderId floor, ColliderId) {
+             w.setColliderPose(floor, {0, -3, 0}, Quat::identity());
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        PhysicsWorld w;
+        ColliderId floor = w.addCollider(box({40, 1, 40}), {0, -0.5f, 0}, Quat::identity());
+        ColliderId hero = w.addCharacter(CharacterDesc{}, {0, 0, 0});
+        stand(w, hero, 10);
+        Vec3 before = w.characterPosition(hero);
+        EXPECT_NEAR(before.y, 0, 0.02f) << c.what;
+        c.change(w, floor, hero);
+        stand(w, hero, 1);  // it meets the change at its very next move
+        Vec3 after = w.characterPosition(hero);
+        if (c.pushed)
+            EXPECT_GT(after.x, before.x + 0.05f) << c.what;
+        else
+            EXPECT_LT(after.y, before.y - 0.003f) << c.what;
+    }
 }
 
 }  // namespace
