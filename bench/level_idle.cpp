@@ -26,6 +26,7 @@
 namespace {
 
 using bench::Clock;
+using bench::loadAverage;
 using bench::median;
 constexpr double kStep = 1.0 / 60;
 
@@ -58,17 +59,6 @@ struct Row {
 };
 
 const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
-
-// The machine's load average over the last minute, printed beside the figures: on a shared
-// machine they mean little without it.
-std::string loadAverage() {
-    std::FILE* f = std::fopen("/proc/loadavg", "r");
-    if (!f) return "unknown";
-    char text[32] = {};
-    bool read = std::fscanf(f, "%31s", text) == 1;
-    std::fclose(f);
-    return read ? text : "unknown";
-}
 
 }  // namespace
 
