@@ -804,6 +804,15 @@ std::string displayName(const std::filesystem::path& file) {
     return !ec && !rel.empty() && rel.native()[0] != '.' ? rel.string() : file.string();
 }
 
+// A content file read and parsed (the document points into `text` and `spare`), with the name
+// its messages give it, worked out once.
+bool readDocument(const std::filesystem::path& file, std::string& text, JsonDocument& doc, std::string& spare,
+                  std::string& name, std::string& error) {
+    if (!readFile(file, text, error)) return false;
+    name = displayName(file);
+    return parse(name, text, doc, spare, error);
+}
+
 }  // namespace
 
 bool SceneFiles::loadText(const std::string& fileName, const std::string& text, LoadedScene& out, std::string& error) {
@@ -944,14 +953,11 @@ const GameObject* Templates::get(const std::string& name, std::string& error) {
         error = "no template '" + name + "' (" + displayName(file) + " does not exist)";
         return nullptr;
     }
-    std::string text;
-    if (!readFile(file, text, error)) return nullptr;
+    std::string text, spare;
     JsonDocument doc;
-    std::string spare;
-    if (!parse(displayName(file), text, doc, spare, error)) return nullptr;
-    store.loading.insert(name);
     SceneBuilder b;
-    b.file = displayName(file);
+    if (!readDocument(file, text, doc, spare, b.file, error)) return nullptr;
+    store.loading.insert(name);
     b.forTemplate = true;
     LoadedScene scene;
     bool ok = b.build(doc.root(), scene);
@@ -984,13 +990,10 @@ bool SceneFiles::buildChunk(GameObject& holder, const std::string& name, std::st
         error = "'" + name + "' is not a chunk name (a plain name: no '/', '\\' or '..')";
         return false;
     }
-    std::string text;
-    if (!readFile(file, text, error)) return false;
+    std::string text, spare;
     JsonDocument doc;
-    std::string spare;
-    if (!parse(displayName(file), text, doc, spare, error)) return false;
     SceneBuilder b;
-    b.file = displayName(file);
+    if (!readDocument(file, text, doc, spare, b.file, error)) return false;
     b.forChunk = true;
     b.pathAbove = holder.path() + "/";
     for (const GameObject* o = &holder; o; o = o->parent()) ++b.depthAbove;
